@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: once in a
-# normal build (unit, widget and real-window tests), once with
-# AddressSanitizer and UndefinedBehaviorSanitizer, then every reader under
-# libFuzzer for a bounded time. Prints how long each phase took.
+# Release build (how packagers build; unit, widget and real-window tests),
+# once with AddressSanitizer and UndefinedBehaviorSanitizer, then every reader
+# under libFuzzer for a bounded time. Our builds treat warnings as errors. Prints how long each phase took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -16,10 +16,10 @@ phase() {
 
 phase "install packages" bash scripts/setup.sh
 
-phase "configure + build" bash -c "cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build build -j$jobs"
+phase "configure + build" bash -c "cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSLOWNIK_WERROR=ON && cmake --build build -j$jobs"
 phase "tests" ctest --test-dir build --output-on-failure -j"$jobs"
 
-phase "configure + build, ASan + UBSan" bash -c "cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSLOWNIK_SANITIZE=ON -DSLOWNIK_BUILD_BENCHMARKS=OFF && cmake --build build-asan -j$jobs"
+phase "configure + build, ASan + UBSan" bash -c "cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSLOWNIK_SANITIZE=ON -DSLOWNIK_WERROR=ON -DSLOWNIK_BUILD_BENCHMARKS=OFF && cmake --build build-asan -j$jobs"
 phase "tests, ASan + UBSan" ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE realwindow
 
 # scripts/fuzz.sh SECONDS runs the targets longer.

@@ -56,7 +56,14 @@ TEST(SignatureVerifier, MalformedKeyAcceptsNothing)
     const std::string data = "program";
     const std::string signature = signer.sign(data);
     const std::string hex = signer.publicKeyHex();
-    for (const std::string& key : {std::string(), hex.substr(1), hex + "0", "g" + hex.substr(1), " " + hex.substr(1)}) {
+    // Overwrite the first digit in place: prepending to a substring trips
+    // GCC 12's -Wrestrict false positive in Release builds.
+    const auto withFirst = [&hex](char digit) {
+        std::string key = hex;
+        key.front() = digit;
+        return key;
+    };
+    for (const std::string& key : {std::string(), hex.substr(1), hex + "0", withFirst('g'), withFirst(' ')}) {
         const SignatureVerifier verifier(key);
         EXPECT_FALSE(verifier.hasKey()) << key;
         EXPECT_FALSE(verifier.verify(data, signature)) << key;

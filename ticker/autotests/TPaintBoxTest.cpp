@@ -73,8 +73,11 @@ std::string firstDifference(const QImage& a, const QImage& b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y))
-                return "(" + std::to_string(x) + "," + std::to_string(y) + ") " + QColor(a.pixel(x, y)).name().toStdString() +
-                       " instead of " + QColor(b.pixel(x, y)).name().toStdString();
+                return QStringLiteral("(%1,%2) %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(QColor(a.pixel(x, y)).name(), QColor(b.pixel(x, y)).name())
+                    .toStdString();
     return "none";
 }
 
