@@ -157,6 +157,11 @@ bool deleteFile(const std::string& path)
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
+    // A read-only file stays, whoever asks (root ignores permission bits).
+    if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+        errno = EACCES;
+        return false;
+    }
     return ::unlink(path.c_str()) == 0;
 }
 

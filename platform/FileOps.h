@@ -27,7 +27,8 @@ void writeAtomically(const std::string& path, std::string_view bytes);
 // True when the path is a file with no write permission bit for anyone.
 [[nodiscard]] bool isReadOnly(const std::string& path);
 
-// Deletes a file (not a directory); false on any failure.
+// Deletes a file (not a directory); false on any failure, and for a
+// read-only file (no write bit set), which it leaves alone.
 [[nodiscard]] bool deleteFile(const std::string& path);
 
 // Renames without replacing an existing target; false on any failure.

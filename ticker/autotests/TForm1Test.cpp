@@ -1,4 +1,5 @@
 #include "ApplicationPaths.h"
+#include "AutostartEntry.h"
 #include "FileOps.h"
 #include "MessageBoxes.h"
 #include "PictureBox.h"
@@ -227,6 +228,26 @@ TEST_F(MainWindowTest, RestoreWithoutASettingsFileShowsTheErrorAndChangesNothing
                                              "Proszę ręcznie skasować plik \"konfig.cfg\"."));
     form.close();
     EXPECT_TRUE(FileOps::fileSize(konfig()).has_value());
+}
+
+TEST_F(MainWindowTest, ReadOnlyFilesAreNeitherRestoredNorRemoved)
+{
+    putKonfig(stored(400));
+    ::chmod(konfig().c_str(), 0444);
+    TForm1 form(dir());
+    form.WstawDoAutostartu();
+    const std::string entry = AutostartEntry::entryPath();
+    ASSERT_EQ(::chmod(entry.c_str(), 0444), 0);
+    form.Przywrkonfiguracjdomyln1Click();
+    form.UsunZAutoStartu();
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[0].kind, BoxKind::Error);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("Nie udało się przywrócić konfiguracji domyślnej.\r\n"
+                                             "Proszę ręcznie skasować plik \"konfig.cfg\"."));
+    EXPECT_EQ(boxes_[1].kind, BoxKind::Warning);
+    EXPECT_EQ(boxes_[1].text, QStringLiteral("Nie udało się usunąć program z Autostartu"));
+    EXPECT_EQ(FileOps::fileSize(konfig()), 72);
+    EXPECT_TRUE(FileOps::fileSize(entry).has_value());
 }
 
 TEST_F(MainWindowTest, ReadOnlySettingsFileFailsLoudlyOnlyWhenAsked)
