@@ -43,7 +43,7 @@ QString tekstLicencji()
 } // namespace
 
 TOprogramieDialog::TOprogramieDialog(QWidget* parent)
-    : SkinnedDialog(parent, QStringLiteral("O programie"), QSize(306, 293), QStringLiteral("O PROGRAMIE"), 110)
+    : SkinnedDialog(parent, QStringLiteral("O programie"), QSize(306, 293), QStringLiteral("O PROGRAMIE"))
 {
     OprogramieDialog = this;
 

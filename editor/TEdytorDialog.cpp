@@ -6,12 +6,14 @@
 #include "DictionaryGrid.h"
 #include "DictionaryModel.h"
 #include "DictionarySaver.h"
+#include "EditorErrorText.h"
 #include "MessageBoxes.h"
 #include "PictureBox.h"
 #include "PlikSlownika.h"
 #include "TForm1.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,7 +42,7 @@ QHeaderView::section {
 } // namespace
 
 TEdytorDialog::TEdytorDialog(QWidget* parent, const std::string& katalog)
-    : SkinnedDialog(parent, QStringLiteral("Edycja słownika"), QSize(592, 366), QStringLiteral("EDYCJA SŁOWNIKA"), 240),
+    : SkinnedDialog(parent, QStringLiteral("Edycja słownika"), QSize(592, 366), QStringLiteral("EDYCJA SŁOWNIKA")),
       model_(new DictionaryModel(this))
 {
     EdytorDialog = this;
@@ -98,7 +100,7 @@ TEdytorDialog::TEdytorDialog(QWidget* parent, const std::string& katalog)
         FormCreate();
     } catch (const std::exception& error) {
         // At program start this runs outside any event handler.
-        Application::reportError(QString::fromUtf8(error.what()));
+        Application::reportError(editorErrorText(error));
     }
 }
 
@@ -123,6 +125,7 @@ void TEdytorDialog::utworzPanel()
         auto* b = new QPushButton(caption, Panel1);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(place);
+        // No default button: Enter presses only the focused one (keyPressEvent).
         b->setAutoDefault(false);
         return b;
     };
@@ -139,12 +142,13 @@ void TEdytorDialog::utworzPanel()
         try {
             Button2Click();
         } catch (const std::exception& error) {
-            Application::reportError(QString::fromUtf8(error.what()));
+            Application::reportError(editorErrorText(error));
         }
     });
     connect(Button3, &QPushButton::clicked, this, &TEdytorDialog::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TEdytorDialog::Button4Click);
     connect(SzukajEdit, &QLineEdit::textChanged, this, &TEdytorDialog::SzukajEditChange);
+    connect(SzukajEdit, &QLineEdit::returnPressed, this, &TEdytorDialog::Button3Click);
 }
 
 void TEdytorDialog::FormCreate()
@@ -174,7 +178,7 @@ void TEdytorDialog::Pokaz()
         // file: the editor opens as at a failed start, with one empty row.
         model_->clear(1);
         SlownikGrid->setCurrentIndex(model_->index(0, 0));
-        Application::reportError(QString::fromUtf8(error.what()));
+        Application::reportError(editorErrorText(error));
     }
     SkinnedDialog::Pokaz();
 }
@@ -251,6 +255,18 @@ bool TEdytorDialog::FormClose()
                               QStringLiteral("Czy na pewno chcesz zakończyć edycję słownika?\r\n"
                                              "Niezapisane zmiany zostaną utracone!"),
                               BoxOk | BoxCancel) == BoxOk;
+}
+
+void TEdytorDialog::keyPressEvent(QKeyEvent* event)
+{
+    // A button that is not a default button leaves Enter to its dialog.
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (button != nullptr && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        button->click();
+        return;
+    }
+    SkinnedDialog::keyPressEvent(event);
 }
 
 void TEdytorDialog::closeEvent(QCloseEvent* event)

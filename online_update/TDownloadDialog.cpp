@@ -41,7 +41,7 @@ QString localPath(const std::string& path)
 } // namespace
 
 TDownloadDialog::TDownloadDialog(QWidget* parent, UpdateServer serwer)
-    : SkinnedDialog(parent, QStringLiteral("Pobieranie słownika"), QSize(306, 86), QStringLiteral("POBIERANIE NOWEGO SŁOWNIKA"), 48),
+    : SkinnedDialog(parent, QStringLiteral("Pobieranie słownika"), QSize(306, 86), QStringLiteral("POBIERANIE NOWEGO SŁOWNIKA")),
       serwer_(std::move(serwer)),
       podpisy_(serwer_.publicKeyHex),
       otworzStrone_([](const QUrl& url) { QDesktopServices::openUrl(url); }),

@@ -12,9 +12,14 @@
 namespace FileOps {
 namespace {
 
-std::string cannotCreate(const std::string& path, int error)
+FileError cannotCreate(const std::string& path, int error)
 {
-    return "Cannot create file \"" + path + "\". " + describeError(error);
+    return FileError("Cannot create file \"" + path + "\". " + describeError(error), error);
+}
+
+FileError cannotOpen(const std::string& path, int error)
+{
+    return FileError("Cannot open file \"" + path + "\". " + describeError(error), error);
 }
 
 class Descriptor {
@@ -64,10 +69,10 @@ std::string readAll(const std::string& path)
 {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
-        throw FileError("Cannot open file \"" + path + "\". " + describeError(errno));
+        throw cannotOpen(path, errno);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
-        throw FileError("Cannot open file \"" + path + "\". " + describeError(S_ISDIR(st.st_mode) ? EISDIR : errno));
+        throw cannotOpen(path, S_ISDIR(st.st_mode) ? EISDIR : errno);
     std::string out;
     if (st.st_size > 0)
         out.reserve(static_cast<std::size_t>(st.st_size));
@@ -77,7 +82,7 @@ std::string readAll(const std::string& path)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileError("Cannot open file \"" + path + "\". " + describeError(errno));
+            throw cannotOpen(path, errno);
         }
         if (n == 0)
             break;
@@ -101,11 +106,12 @@ std::string writeTemporary(const std::string& path, std::string_view bytes, mode
     std::string temp = path + ".XXXXXX";
     Descriptor fd(::mkstemp(temp.data()));
     if (fd.get() < 0)
-        throw FileError(cannotCreate(path, errno));
+        throw cannotCreate(path, errno);
     if (::fchmod(fd.get(), mode) != 0 || !writeFully(fd.get(), bytes) || ::fsync(fd.get()) != 0 ||
         ::close(fd.release()) != 0) {
+        const int error = errno;
         ::unlink(temp.c_str());
-        throw FileError("Stream write error");
+        throw FileError("Stream write error", error);
     }
     return temp;
 }
@@ -124,15 +130,15 @@ void writeAtomically(const std::string& path, std::string_view bytes)
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
-        throw FileError(cannotCreate(path, EISDIR));
+        throw cannotCreate(path, EISDIR);
     if (exists && (old.st_mode & 0222) == 0)
-        throw FileError(cannotCreate(path, EACCES));
+        throw cannotCreate(path, EACCES);
 
     const std::string temp = writeTemporary(path, bytes, exists ? (old.st_mode & 07777) : newFileMode());
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());
-        throw FileError(cannotCreate(path, error));
+        throw cannotCreate(path, error);
     }
 }
 

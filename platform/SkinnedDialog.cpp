@@ -10,8 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 
-SkinnedDialog::SkinnedDialog(QWidget* parent, const QString& caption, QSize clientSize, const QString& title,
-                             int titleLeft)
+SkinnedDialog::SkinnedDialog(QWidget* parent, const QString& caption, QSize clientSize, const QString& title)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(caption);
@@ -48,7 +47,8 @@ SkinnedDialog::SkinnedDialog(QWidget* parent, const QString& caption, QSize clie
     NazwaOkna->setFont(bold);
     NazwaOkna->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     NazwaOkna->adjustSize();
-    NazwaOkna->move(titleLeft, 2);
+    // Centred on the bar, whatever the font's width.
+    NazwaOkna->move(Image1->x() + (Image1->width() - NazwaOkna->width()) / 2, 2);
 }
 
 QImage SkinnedDialog::titlePicture()

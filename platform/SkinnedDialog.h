@@ -9,13 +9,14 @@ class QLabel;
 
 // The frame every dialog of the program wears: borderless, in the strip
 // colour, a one-pixel black border painted once at creation (`TloRamka`),
-// the title picture (`Image1`) with the white bold title (`NazwaOkna`) on it.
+// the title picture (`Image1`) with the white bold title (`NazwaOkna`)
+// centred on it.
 // A dialog opens centred on the screen the first time and afterwards where
 // it was last left. Esc and Enter close nothing by themselves.
 class SkinnedDialog : public QDialog {
     Q_OBJECT
 public:
-    SkinnedDialog(QWidget* parent, const QString& caption, QSize clientSize, const QString& title, int titleLeft);
+    SkinnedDialog(QWidget* parent, const QString& caption, QSize clientSize, const QString& title);
 
     // Shows the dialog modally; returns when it is closed.
     void Pokaz();

@@ -55,7 +55,7 @@ QToolButton* przycisk(QWidget* parent, const char* name, const QString& caption,
 } // namespace
 
 TKonfigDialog::TKonfigDialog(QWidget* parent)
-    : SkinnedDialog(parent, QStringLiteral("Konfiguracja"), QSize(306, 314), QStringLiteral("KONFIGURACJA"), 104)
+    : SkinnedDialog(parent, QStringLiteral("Konfiguracja"), QSize(306, 314), QStringLiteral("KONFIGURACJA"))
 {
     KonfigDialog = this;
     // The places were made for a narrower face than ours: drawn a little
@@ -68,7 +68,7 @@ TKonfigDialog::TKonfigDialog(QWidget* parent)
     SpeedButton1 = przycisk(this, "SpeedButton1", QStringLiteral("Anuluj"), QRect(232, 290, 65, 21));
     SpeedButton2 = przycisk(this, "SpeedButton2", QStringLiteral("OK"), QRect(160, 290, 65, 21));
 
-    GroupBox1 = ramka(this, "GroupBox1", QStringLiteral(" Przewijanie slów "), QRect(8, 32, 289, 97));
+    GroupBox1 = ramka(this, "GroupBox1", QStringLiteral(" Przewijanie słów "), QRect(8, 32, 289, 97));
     Label1 = etykieta(GroupBox1, "Label1", QStringLiteral("Ilość pikseli przesunięcia"), QPoint(24, 26));
     PikseleEdit = pole(GroupBox1, "PikseleEdit", QRect(176, 24, 65, 22));
     UpDown1 = new Spinner(PikseleEdit, kZakresPikseli, GroupBox1);
@@ -90,7 +90,7 @@ TKonfigDialog::TKonfigDialog(QWidget* parent)
     KategoriaCombo->setGeometry(112, 32, 145, 24);
 
     GroupBox3 = ramka(this, "GroupBox3", QStringLiteral("Autostart"), QRect(8, 224, 289, 49));
-    AutoStartCheck = new QCheckBox(QStringLiteral("Startuj przy uruchomieniu Windows"), GroupBox3);
+    AutoStartCheck = new QCheckBox(QStringLiteral("Startuj przy uruchomieniu systemu"), GroupBox3);
     AutoStartCheck->setObjectName(QStringLiteral("AutoStartCheck"));
     AutoStartCheck->setGeometry(32, 24, 233, 17);
 

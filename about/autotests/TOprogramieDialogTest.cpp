@@ -4,6 +4,7 @@
 
 #include "AppFonts.h"
 #include "PictureBox.h"
+#include "TitleCentring.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -131,7 +132,8 @@ TEST_F(OprogramieDialogTest, ComponentsSitAtTheirPlaces)
                            Place{dialog_->Image2, {56, 240, 192, 28}}, Place{dialog_->Image3, {240, 240, 60, 46}},
                            Place{dialog_->LicencjaMemo, {16, 56, 273, 145}}})
         EXPECT_EQ(p.widget->geometry(), p.place) << p.widget->objectName().toStdString();
-    EXPECT_EQ(dialog_->NazwaOkna->pos(), QPoint(110, 2));
+    EXPECT_LE(titleOffCentre(*dialog_), 1);
+    EXPECT_EQ(dialog_->NazwaOkna->y(), 2);
     EXPECT_EQ(dialog_->NazwaOkna->text(), QStringLiteral("O PROGRAMIE"));
     EXPECT_EQ(dialog_->Label1->pos(), QPoint(18, 208));
     EXPECT_EQ(dialog_->Label2->pos(), QPoint(16, 40));

@@ -133,7 +133,7 @@ TEST(EditorSaveFaults, FullDiskReportsTheErrorAndKeepsTheOldDictionary)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].kind, BoxKind::Error);
         EXPECT_EQ(boxes[0].title, QCoreApplication::applicationName());
-        EXPECT_EQ(boxes[0].text, QStringLiteral("Stream write error."));
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Disk full."));
         EXPECT_EQ(FileOps::readAll(katalog + "slownik.txt"), oldBytes);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                   withBackup ? QStringList({"slownik.bak", "slownik.txt"}) : QStringList({"slownik.txt"}));

@@ -6,6 +6,7 @@
 #include "FileOps.h"
 #include "MessageBoxes.h"
 #include "PictureBox.h"
+#include "TitleCentring.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -101,7 +103,8 @@ TEST_F(TEdytorDialogTest, ComponentsSitAtTheirPlaces)
     EXPECT_EQ(d.Image1->geometry(), QRect(1, 1, 590, 33));
     EXPECT_EQ(d.Image2->geometry(), QRect(1, 309, 590, 36));
     EXPECT_EQ(d.Label1->text(), QStringLiteral("EDYCJA SŁOWNIKA"));
-    EXPECT_EQ(d.Label1->pos(), QPoint(240, 2));
+    EXPECT_LE(titleOffCentre(d), 1);
+    EXPECT_EQ(d.Label1->y(), 2);
     EXPECT_EQ(d.SlownikGrid->geometry(), QRect(2, 32, 588, 281));
     EXPECT_EQ(d.Panel1->geometry(), QRect(1, 334, 590, 31));
     EXPECT_EQ(d.SzukajEdit->parentWidget(), d.Panel1);
@@ -303,6 +306,31 @@ TEST_F(TEdytorDialogTest, SearchSelectsTheCellScrollsItToTheTopAndMovesOn)
     EXPECT_EQ(current(), model().index(2, 2));
 }
 
+TEST_F(TEdytorDialogTest, EnterSearchesFromTheSearchBoxAndPressesTheFocusedButton)
+{
+    TEdytorDialog& d = open("szukaj.txt");
+    d.show();
+    QTest::keyClicks(d.SzukajEdit, QStringLiteral("ab"));
+    QTest::keyClick(d.SzukajEdit, Qt::Key_Return);
+    EXPECT_EQ(current(), model().index(2, 2));
+
+    d.Button3->setFocus();
+    QTest::keyClick(d.Button3, Qt::Key_Enter);
+    EXPECT_EQ(current(), model().index(4, 0));
+
+    model().setData(model().index(1, 1), QStringLiteral("zmiana"), Qt::EditRole);
+    d.Button2->setFocus();
+    QTest::keyClick(d.Button2, Qt::Key_Return);
+    EXPECT_NE(FileOps::readAll(txt()).find("zmiana"), std::string::npos) << "Enter on \"Zapisz\" saves";
+    EXPECT_TRUE(boxes_.empty());
+
+    answer_ = BoxCancel;
+    d.Button4->setFocus();
+    QTest::keyClick(d.Button4, Qt::Key_Return);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, kQuestion) << "Enter on \"Zakończ\" asks to close";
+}
+
 TEST_F(TEdytorDialogTest, SearchForUpperCaseOrNothingFindsNothing)
 {
     TEdytorDialog& d = open("szukaj.txt");
@@ -379,7 +407,7 @@ TEST_F(TEdytorDialogTest, UnreadableFileAtStartIsReportedAndLeavesOneEmptyRow)
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].kind, BoxKind::Error);
     EXPECT_EQ(boxes_[0].title, QCoreApplication::applicationName());
-    EXPECT_EQ(boxes_[0].text, QString::fromStdString("Cannot open file \"" + txt() + "\". No such file or directory."));
+    EXPECT_EQ(boxes_[0].text, QString::fromStdString("Cannot open file \"" + txt() + "\". File not found."));
     EXPECT_EQ(model().rows(), 1);
     EXPECT_EQ(model().text(0, 0), QString());
 }
@@ -396,7 +424,7 @@ TEST_F(TEdytorDialogTest, UnreadableFileAtALaterShowingIsReportedAndOpensWithOne
     });
     ASSERT_GE(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].kind, BoxKind::Error);
-    EXPECT_EQ(boxes_[0].text, QString::fromStdString("Cannot open file \"" + txt() + "\". No such file or directory."));
+    EXPECT_EQ(boxes_[0].text, QString::fromStdString("Cannot open file \"" + txt() + "\". File not found."));
 }
 
 TEST_F(TEdytorDialogTest, SaveFailureReachesTheDefaultErrorReport)
@@ -408,7 +436,17 @@ TEST_F(TEdytorDialogTest, SaveFailureReachesTheDefaultErrorReport)
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].kind, BoxKind::Error);
     EXPECT_EQ(boxes_[0].title, QCoreApplication::applicationName());
-    EXPECT_EQ(boxes_[0].text, QString::fromStdString("Cannot create file \"" + txt() + "\". Is a directory."));
+    EXPECT_EQ(boxes_[0].text, QString::fromStdString("Cannot create file \"" + txt() + "\". I/O error 21."));
+}
+
+TEST_F(TEdytorDialogTest, ReadOnlyDictionaryIsReportedAsFileAccessDenied)
+{
+    TEdytorDialog& d = open("szukaj.txt");
+    ASSERT_EQ(::chmod(txt().c_str(), 0444), 0);
+    d.Button2->click();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, QString::fromStdString("Cannot create file \"" + txt() + "\". File access denied."));
+    EXPECT_EQ(FileOps::readAll(txt()), fixture("szukaj.txt"));
 }
 
 TEST_F(TEdytorDialogTest, HundredThousandLinesOpenAndSaveBackUnchanged)

@@ -7,6 +7,7 @@
 #include "TForm1.h"
 #include "TestHttpServer.h"
 #include "TestSigner.h"
+#include "TitleCentring.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -192,7 +193,8 @@ TEST_F(DownloadDialogTest, LayoutAsDesigned)
     EXPECT_EQ(dialog->size(), QSize(306, 86));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Pobieranie słownika"));
     EXPECT_EQ(dialog->NazwaOkna->text(), QStringLiteral("POBIERANIE NOWEGO SŁOWNIKA"));
-    EXPECT_EQ(dialog->NazwaOkna->pos(), QPoint(48, 2));
+    EXPECT_LE(titleOffCentre(*dialog), 1);
+    EXPECT_EQ(dialog->NazwaOkna->y(), 2);
     EXPECT_EQ(dialog->TloRamka->geometry(), QRect(0, 0, 306, 86));
     EXPECT_EQ(dialog->Image1->geometry(), QRect(1, 1, 304, 33));
     EXPECT_EQ(dialog->SpeedButton1->geometry(), QRect(232, 40, 65, 25));

@@ -14,6 +14,7 @@
 #include "TForm1.h"
 #include "TPaintBox.h"
 #include "Timer.h"
+#include "TitleCentring.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -176,8 +177,12 @@ TEST_F(KonfigDialogTest, ControlsSitAtTheirPlacesWithTheirTexts)
         QPoint place;
         const char* text;
     };
-    for (const Label& l : {Label{dialog_->NazwaOkna, {104, 2}, "KONFIGURACJA"},
-                           Label{dialog_->Label1, {24, 26}, "Ilość pikseli przesunięcia"},
+    EXPECT_LE(titleOffCentre(*dialog_), 1);
+    EXPECT_EQ(dialog_->NazwaOkna->y(), 2);
+    EXPECT_EQ(dialog_->NazwaOkna->text(), QStringLiteral("KONFIGURACJA"));
+    EXPECT_EQ(dialog_->NazwaOkna->font().family(), AppFonts::windowFont().family());
+    EXPECT_EQ(dialog_->NazwaOkna->font().pixelSize(), 13);
+    for (const Label& l : {Label{dialog_->Label1, {24, 26}, "Ilość pikseli przesunięcia"},
                            Label{dialog_->Label2, {86, 58}, "Interwał [ms]"},
                            Label{dialog_->Label3, {48, 34}, "Kategoria"}}) {
         EXPECT_EQ(l.label->pos(), l.place) << l.text;
@@ -189,12 +194,12 @@ TEST_F(KonfigDialogTest, ControlsSitAtTheirPlacesWithTheirTexts)
     EXPECT_EQ(dialog_->Label1->parentWidget(), dialog_->GroupBox1);
     EXPECT_EQ(dialog_->Label3->parentWidget(), dialog_->GroupBox2);
     EXPECT_EQ(dialog_->AutoStartCheck->parentWidget(), dialog_->GroupBox3);
-    EXPECT_EQ(dialog_->GroupBox1->title(), QStringLiteral(" Przewijanie slów "));
+    EXPECT_EQ(dialog_->GroupBox1->title(), QStringLiteral(" Przewijanie słów "));
     EXPECT_EQ(dialog_->GroupBox2->title(), QStringLiteral(" Wyświetlane słowa "));
     EXPECT_EQ(dialog_->GroupBox3->title(), QStringLiteral("Autostart"));
     EXPECT_EQ(dialog_->SpeedButton1->text(), QStringLiteral("Anuluj"));
     EXPECT_EQ(dialog_->SpeedButton2->text(), QStringLiteral("OK"));
-    EXPECT_EQ(dialog_->AutoStartCheck->text(), QStringLiteral("Startuj przy uruchomieniu Windows"));
+    EXPECT_EQ(dialog_->AutoStartCheck->text(), QStringLiteral("Startuj przy uruchomieniu systemu"));
     EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Konfiguracja"));
     EXPECT_EQ(dialog_->size(), QSize(306, 314));
     EXPECT_EQ(dialog_->PikseleEdit->text(), QStringLiteral("0"));
