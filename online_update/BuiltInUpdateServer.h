@@ -2,8 +2,9 @@
 
 #include "UpdateServer.h"
 
-// The update server and signer key this build was configured with
-// (SLOWNIK_UPDATE_HOST, SLOWNIK_UPDATE_KEY); never read at run time.
+// The update server, signer key and release this build was configured with
+// (SLOWNIK_UPDATE_URL, SLOWNIK_UPDATE_KEY, SLOWNIK_RELEASE); never read at
+// run time.
 class BuiltInUpdateServer final {
 public:
     [[nodiscard]] static UpdateServer get();

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 struct Downloader::Transfer {
     Downloader* self = nullptr;
@@ -123,13 +124,15 @@ public:
     }
     [[nodiscard]] int fd() const { return fd_; }
 
-    void completeAs(const std::string& target)
+    void completeAs(const std::string& target, const Downloader::Check& check)
     {
         const int fd = fd_;
         fd_ = -1;
         const bool written = ::fchmod(fd, newFileMode(target)) == 0 && ::fsync(fd) == 0;
         if (::close(fd) != 0 || !written)
             throw DownloadError("Stream write error");
+        if (check)
+            check(path_);
         if (::rename(path_.c_str(), target.c_str()) != 0)
             throw DownloadError("Cannot create file \"" + target + "\". " + FileOps::describeError(errno));
         completed_ = true;
@@ -145,7 +148,8 @@ private:
 
 Downloader::Downloader() : Downloader(Limits{}) {}
 
-Downloader::Downloader(const Limits& limits) : curl_(nullptr), multi_(nullptr), limits_(limits)
+Downloader::Downloader(const Limits& limits, std::string trustedCaPem)
+    : curl_(nullptr), multi_(nullptr), limits_(limits), trustedCaPem_(std::move(trustedCaPem))
 {
     initialiseLibraryOnce();
     curl_ = curl_easy_init();
@@ -164,7 +168,7 @@ Downloader::~Downloader()
 }
 
 void Downloader::download(const std::string& url, const std::string& target, const ProgressHandler& progress,
-                          std::uint64_t maxBytes)
+                          std::uint64_t maxBytes, const Check& check)
 {
     // A file without write permission is not replaced, as by every other writer of ours.
     if (FileOps::isReadOnly(target))
@@ -176,7 +180,7 @@ void Downloader::download(const std::string& url, const std::string& target, con
     const int fd = part.fd();
     transfer.sink = [fd](const char* data, std::size_t size) { return writeFully(fd, data, size); };
     perform(url, transfer);
-    part.completeAs(target);
+    part.completeAs(target, check);
 }
 
 std::string Downloader::fetch(const std::string& url, std::uint64_t maxBytes)
@@ -203,7 +207,13 @@ void Downloader::perform(const std::string& url, Transfer& transfer)
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // What was asked for over TLS must not fall back to plain text.
+    const bool secure = url.starts_with("https://");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    if (!trustedCaPem_.empty()) {
+        curl_blob authorities{trustedCaPem_.data(), trustedCaPem_.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &authorities);
+    }
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits_.maxRedirects);
     curl_easy_setopt(curl, CURLOPT_PROXY, "");

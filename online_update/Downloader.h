@@ -12,7 +12,8 @@
 // target and renamed over it only when complete, so a failed download never
 // leaves a partial file under the target's name. One object serves any
 // number of requests and keeps its connections between them. Proxy settings
-// of the environment are not used.
+// of the environment are not used. Plain http and https are spoken; an https
+// request is never redirected to plain http.
 class Downloader final {
 public:
     struct Limits {
@@ -35,16 +36,23 @@ public:
     // the transfer. Byte counts are taken as 32-bit.
     using ProgressHandler = std::function<void(Downloader& sender, std::uint32_t soFar, std::uint32_t expected, bool& cancel)>;
 
+    // Runs on the completely received file (its path given) before it gets
+    // its target's name; throwing refuses it, and nothing of it stays.
+    using Check = std::function<void(const std::string& receivedFile)>;
+
     Downloader();
-    explicit Downloader(const Limits& limits);
+    // trustedCaPem: certificate authorities for https in place of the
+    // system's store (empty: the system's store).
+    explicit Downloader(const Limits& limits, std::string trustedCaPem = {});
     Downloader(const Downloader&) = delete;
     Downloader& operator=(const Downloader&) = delete;
     ~Downloader();
 
     // Stores the reply body in target, replacing it; the body may be at most
-    // maxBytes long (0: the limits' maxFileBytes).
+    // maxBytes long (0: the limits' maxFileBytes). A check, when given, must
+    // pass before the file is renamed to target.
     void download(const std::string& url, const std::string& target, const ProgressHandler& progress = {},
-                  std::uint64_t maxBytes = 0);
+                  std::uint64_t maxBytes = 0, const Check& check = {});
     // The reply body, which may be at most maxBytes long.
     [[nodiscard]] std::string fetch(const std::string& url, std::uint64_t maxBytes);
 
@@ -57,4 +65,5 @@ private:
     // Drives each transfer and keeps the connections between requests.
     void* multi_;
     Limits limits_;
+    std::string trustedCaPem_;
 };

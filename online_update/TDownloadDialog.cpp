@@ -1,11 +1,10 @@
 #include "TDownloadDialog.h"
 
 #include "Downloader.h"
-#include "FileOps.h"
 #include "MessageBoxes.h"
 #include "PictureBox.h"
 #include "TForm1.h"
-#include "UpdateError.h"
+#include "UpdateProcedure.h"
 #include "UpdateSteps.h"
 
 #include <QCloseEvent>
@@ -26,10 +25,6 @@ TDownloadDialog* DownloadDialog = nullptr;
 
 namespace {
 
-// A signature is 64 bytes and the version reply a digit or two; anything
-// much longer is neither.
-constexpr std::uint64_t kMaxSignatureBytes = 4096;
-constexpr std::uint64_t kMaxReplyBytes = 64 * 1024;
 constexpr int kProbyWyswietlenia = 100;
 constexpr std::chrono::milliseconds kPrzerwaWyswietlenia{10};
 
@@ -43,7 +38,6 @@ QString localPath(const std::string& path)
 TDownloadDialog::TDownloadDialog(QWidget* parent, UpdateServer serwer)
     : SkinnedDialog(parent, QStringLiteral("Pobieranie słownika"), QSize(306, 86), QStringLiteral("POBIERANIE NOWEGO SŁOWNIKA")),
       serwer_(std::move(serwer)),
-      podpisy_(serwer_.publicKeyHex),
       otworzStrone_([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       zakonczProgram_([] { QCoreApplication::exit(0); })
 {
@@ -149,12 +143,6 @@ void TDownloadDialog::TloRamkaClick()
     close();
 }
 
-void TDownloadDialog::zakonczPrzebieg()
-{
-    pobieranie_.reset();
-    SpeedButton1->setText(QStringLiteral("ZAMKNIJ"));
-}
-
 bool TDownloadDialog::Pobierz()
 {
     trwaPobieranie_ = true;
@@ -163,83 +151,61 @@ bool TDownloadDialog::Pobierz()
         ~KoniecPobierania() { trwa = false; }
     } koniec{trwaPobieranie_};
 
-    const std::string katalog = Form1->KatalogProgramu;
-    try {
-        // 1. A run starts with the button and the bar as designed.
-        pobieranie_ = std::make_unique<Downloader>();
-        Anulowano = false;
-        SpeedButton1->setText(QStringLiteral("Anuluj"));
-        ProgressBar1->setRange(0, 100);
-        ProgressBar1->setValue(0);
-        // 2.
-        KtoryPlikLabel->setText(QString());
-        KtoryPlikLabel->adjustSize();
-        // 3.
-        const std::string rozmiarProgramu = RozmiarPliku(katalog + "slownik");
-        const std::string rozmiarSlownika = RozmiarPliku(katalog + "slownik.txt");
-        // 4. No progress handler: this request runs no events and cannot be cancelled.
-        pobieranie_->download(serwer_.versionCheckUrl(rozmiarProgramu, rozmiarSlownika), katalog + "temp.tmp", {},
-                              kMaxReplyBytes);
-        // 5.
-        if (SprawdzOdpowiedz(katalog + "temp.tmp") == OdpowiedzWersji::Aktualna) {
-            MessageBoxes::show(BoxKind::Information, QStringLiteral("Posiadasz najnowszą wersję programu."), BoxOk);
-            zakonczPrzebieg();
-            return true;
-        }
-        // 6.
-        KtoryPlikLabel->setText(QStringLiteral("1/2"));
-        KtoryPlikLabel->adjustSize();
-        pobierzPodpisany(serwer_.dictionaryUrl(), katalog + "slownik_nowy.txt", &looksLikeDictionary);
-        // 7.
-        ScalSlowniki(katalog + "slownik.txt", katalog + "slownik_nowy.txt");
-        // 8.
-        KtoryPlikLabel->setText(QStringLiteral("2/2"));
-        KtoryPlikLabel->adjustSize();
-        pobierzPodpisany(serwer_.programUrl(), katalog + "slownik_nowy", &looksLikeProgram);
-        // 9.
-        const BoxButton odpowiedz = MessageBoxes::show(
-            BoxKind::Information,
-            QStringLiteral("Pobrano i zainstalowano nową wersję programu.\r\nProgram musi zostać uruchomiony ponownie."),
-            BoxOk);
-        if (odpowiedz == BoxOk) {
-            // Its connections closed first, so that the updater inherits no socket.
-            pobieranie_.reset();
-            // Whether the start worked is not looked at: the program ends either way.
-            QProcess::startDetached(localPath(katalog + "update"), {}, localPath(katalog));
-            return false;
-        }
-        zakonczPrzebieg();
-        return true;
-    } catch (const std::exception&) {
-        // One box for every failure; what the steps before it wrote stays.
-        const BoxButton odpowiedz = MessageBoxes::show(
-            BoxKind::Confirm,
-            QStringLiteral("Nie udało się automatycznie zaktualizować programu.\r\nCzy chcesz pobrać pliki ręcznie?"),
-            BoxYes | BoxNo);
-        if (odpowiedz == BoxYes)
-            otworzStrone_(QUrl(QString::fromStdString(serwer_.manualDownloadUrl())));
-        zakonczPrzebieg();
-        return true;
-    }
+    // A run starts with the button and the bar as designed.
+    Anulowano = false;
+    SpeedButton1->setText(QStringLiteral("Anuluj"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    UpdateProcedure aktualizacja(serwer_, Form1->KatalogProgramu);
+    if (!aktualizacja.run(*this))
+        return false;
+    SpeedButton1->setText(QStringLiteral("ZAMKNIJ"));
+    return true;
 }
 
-void TDownloadDialog::pobierzPodpisany(const std::string& url, const std::string& plik,
-                                       bool (*wyglada)(const std::string&))
+void TDownloadDialog::showFileLabel(const std::string& text)
 {
-    pobieranie_->download(url, plik, [this](Downloader& sender, std::uint32_t postep, std::uint32_t rozmiar, bool& anuluj) {
-        PostepPobierania(sender, postep, rozmiar, anuluj);
-    });
-    try {
-        const std::string podpis = pobieranie_->fetch(UpdateServer::signatureUrlOf(url), kMaxSignatureBytes);
-        if (!podpisy_.verifyFile(plik, podpis))
-            throw UpdateError("The signature of " + url + " does not match");
-        if (!wyglada(plik))
-            throw UpdateError(url + " is not the kind of file its name says");
-    } catch (...) {
-        // An unverified download must not stay where the next step would use it.
-        (void)FileOps::deleteFile(plik);
-        throw;
-    }
+    KtoryPlikLabel->setText(QString::fromStdString(text));
+    KtoryPlikLabel->adjustSize();
+}
+
+void TDownloadDialog::progress(Downloader& sender, std::uint32_t soFar, std::uint32_t expected, bool& cancel)
+{
+    PostepPobierania(sender, soFar, expected, cancel);
+}
+
+void TDownloadDialog::tellUpToDate()
+{
+    MessageBoxes::show(BoxKind::Information, QStringLiteral("Posiadasz najnowszą wersję programu."), BoxOk);
+}
+
+bool TDownloadDialog::confirmRestart()
+{
+    return MessageBoxes::show(
+               BoxKind::Information,
+               QStringLiteral("Pobrano i zainstalowano nową wersję programu.\r\nProgram musi zostać uruchomiony ponownie."),
+               BoxOk)
+        == BoxOk;
+}
+
+bool TDownloadDialog::askManualDownload()
+{
+    return MessageBoxes::show(
+               BoxKind::Confirm,
+               QStringLiteral("Nie udało się automatycznie zaktualizować programu.\r\nCzy chcesz pobrać pliki ręcznie?"),
+               BoxYes | BoxNo)
+        == BoxYes;
+}
+
+void TDownloadDialog::openPage(const std::string& url)
+{
+    otworzStrone_(QUrl(QString::fromStdString(url)));
+}
+
+void TDownloadDialog::startUpdater(const std::string& katalog)
+{
+    // Whether the start worked is not looked at: the program ends either way.
+    QProcess::startDetached(localPath(katalog + "update"), {}, localPath(katalog));
 }
 
 void TDownloadDialog::ScalSlowniki(const std::string& slownik, const std::string& pobrany)

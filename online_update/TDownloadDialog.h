@@ -1,28 +1,25 @@
 #pragma once
 
 #include "BuiltInUpdateServer.h"
-#include "SignatureVerifier.h"
 #include "SkinnedDialog.h"
 #include "UpdateServer.h"
+#include "UpdateUi.h"
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
-class Downloader;
 class QLabel;
 class QProgressBar;
 class QToolButton;
 class QUrl;
 
-// The online update: as soon as a showing is on screen, asks the update
-// server whether a newer version exists, downloads and verifies the new
-// dictionary and merges it into slownik.txt, downloads and verifies the new
-// program as slownik_nowy, then starts `update` and ends the program. Every
-// failure ends in one box offering the manual download page. Requests to
-// close the dialog are dropped while the update runs.
-class TDownloadDialog final : public SkinnedDialog {
+// The online update's window: as soon as a showing is on screen it runs the
+// update procedure (UpdateProcedure), which asks through this dialog for
+// progress, boxes and the updater's start; when `update` has been started,
+// the program ends. Requests to close the dialog are dropped while the
+// update runs.
+class TDownloadDialog final : public SkinnedDialog, private UpdateUi {
     Q_OBJECT
 public:
     // Tests name their own server; the program uses the one it was built for.
@@ -54,13 +51,18 @@ protected:
 
 private:
     void aktywujGdyNaEkranie(int proby);
-    void pobierzPodpisany(const std::string& url, const std::string& plik, bool (*wyglada)(const std::string&));
-    void zakonczPrzebieg();
+
+    // UpdateUi
+    void showFileLabel(const std::string& text) override;
+    void progress(Downloader& sender, std::uint32_t soFar, std::uint32_t expected, bool& cancel) override;
+    void tellUpToDate() override;
+    bool confirmRestart() override;
+    bool askManualDownload() override;
+    void openPage(const std::string& url) override;
+    void startUpdater(const std::string& directory) override;
 
     bool Anulowano = false;
     UpdateServer serwer_;
-    SignatureVerifier podpisy_;
-    std::unique_ptr<Downloader> pobieranie_;
     bool trwaPobieranie_ = false;
     bool aktywowanoPokaz_ = false;
     std::function<void(const QUrl&)> otworzStrone_;

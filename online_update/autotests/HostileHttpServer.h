@@ -33,6 +33,7 @@ public:
     void route(const std::string& path, Route route);
 
     [[nodiscard]] std::string host() const;
+    [[nodiscard]] std::string baseUrl() const { return "http://" + host() + "/vandra/"; }
     [[nodiscard]] int countOf(const std::string& path) const;
     // Bytes of endless bodies sent so far.
     [[nodiscard]] std::uint64_t endlessBytesSent() const { return endlessBytes_; }

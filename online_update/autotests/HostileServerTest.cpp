@@ -9,6 +9,7 @@
 #include "MessageBoxes.h"
 #include "PlikKonfiguracji.h"
 #include "TForm1.h"
+#include "TestRelease.h"
 #include "TestSigner.h"
 
 #include <QDir>
@@ -44,29 +45,29 @@ constexpr int kHangGuardMs = 120000;
 
 std::string programBytes()
 {
-    std::string bytes("\x7f" "ELF\x02\x01\x01", 7);
+    std::string bytes;
     for (int i = 0; i < 100000; ++i)
         bytes += static_cast<char>(i % 251);
-    return bytes;
+    return elfProgram(bytes);
 }
 
 // Which request the server spoils; Everything stands for a portal that
 // answers every request with its own page.
-enum class Stage { Check, Dictionary, DictionarySignature, Program, ProgramSignature, Everything };
+enum class Stage { Check, Manifest, ManifestSignature, Dictionary, Program, Everything };
 
 std::string pathOf(Stage stage)
 {
     switch (stage) {
     case Stage::Check:
         return "/vandra/sprawdz.php";
+    case Stage::Manifest:
+        return "/vandra/slownik.manifest";
+    case Stage::ManifestSignature:
+        return "/vandra/slownik.manifest.sig";
     case Stage::Dictionary:
         return "/vandra/slownik.txt";
-    case Stage::DictionarySignature:
-        return "/vandra/slownik.txt.sig";
     case Stage::Program:
         return "/vandra/slownik.exe";
-    case Stage::ProgramSignature:
-        return "/vandra/slownik.exe.sig";
     case Stage::Everything:
         break;
     }
@@ -92,13 +93,13 @@ protected:
 
         // A healthy server of a newer version; each case spoils one request.
         server.route("/vandra/sprawdz.php", {.body = "1"});
+        server.route("/vandra/slownik.manifest", {.body = release.manifest()});
+        server.route("/vandra/slownik.manifest.sig", {.body = release.signatureBy(signer)});
         server.route("/vandra/slownik.txt", {.body = kNewDictionary});
-        server.route("/vandra/slownik.txt.sig", {.body = signer.sign(kNewDictionary)});
         server.route("/vandra/slownik.exe", {.body = program});
-        server.route("/vandra/slownik.exe.sig", {.body = signer.sign(program)});
 
         form = std::make_unique<TForm1>(dir.path().toStdString() + "/");
-        dialog = new TDownloadDialog(form.get(), UpdateServer{server.host(), signer.publicKeyHex()});
+        dialog = new TDownloadDialog(form.get(), UpdateServer{server.baseUrl(), signer.publicKeyHex()});
         dialog->setPageOpener([this](const QUrl& url) { opened.push_back(url); });
         dialog->setProgramEnder([this] { ++programEnded; });
 
@@ -185,6 +186,7 @@ protected:
     HostileHttpServer server;
     TestSigner signer;
     const std::string program = programBytes();
+    const TestRelease release{.release = 2, .program = program, .dictionary = kNewDictionary};
     std::unique_ptr<TForm1> form;
     TDownloadDialog* dialog = nullptr;
     std::vector<BoxRecord> boxes;
@@ -220,17 +222,14 @@ TEST_P(HostileServers, EndInTheFailureBoxWithNothingInstalled)
     const HostileRow& row = GetParam();
     const HostileHttpServer::Route spoilt{row.behaviour, row.status, row.body, row.headers};
     if (row.stage == Stage::Everything) {
-        for (const Stage stage : {Stage::Check, Stage::Dictionary, Stage::DictionarySignature, Stage::Program,
-                                  Stage::ProgramSignature})
+        for (const Stage stage : {Stage::Check, Stage::Manifest, Stage::ManifestSignature, Stage::Dictionary,
+                                  Stage::Program})
             server.route(pathOf(stage), spoilt);
     } else {
         server.route(pathOf(row.stage), spoilt);
-        // An error page in place of a file comes in place of its signature too.
-        if (row.body == kHtmlPage)
-            server.route(pathOf(row.stage) + ".sig", spoilt);
     }
     run();
-    const bool afterTheMerge = row.stage == Stage::Program || row.stage == Stage::ProgramSignature;
+    const bool afterTheMerge = row.stage == Stage::Program;
     expectFailureAndCleanDirectory(afterTheMerge ? kMergedDictionary : kOldDictionary);
     if (afterTheMerge)
         EXPECT_GE(server.countOf("/vandra/slownik.exe"), 1);
@@ -257,14 +256,16 @@ INSTANTIATE_TEST_SUITE_P(
         HostileRow{"dictionaryEndlessBody", Stage::Dictionary, Behaviour::EndlessBody},
         HostileRow{"dictionaryRedirectsInALoop", Stage::Dictionary, Behaviour::Answer, 302, "", {"Location: /vandra/slownik.txt"}},
         HostileRow{"dictionaryAnHtmlErrorPage", Stage::Dictionary, Behaviour::Answer, 200, kHtmlPage},
-        HostileRow{"dictionarySignatureNeverAnswers", Stage::DictionarySignature, Behaviour::NeverAnswer},
-        HostileRow{"dictionarySignatureEndless", Stage::DictionarySignature, Behaviour::EndlessBody},
+        HostileRow{"manifestNeverAnswers", Stage::Manifest, Behaviour::NeverAnswer},
+        HostileRow{"manifestEndless", Stage::Manifest, Behaviour::EndlessBody},
+        HostileRow{"manifestAnHtmlErrorPage", Stage::Manifest, Behaviour::Answer, 200, kHtmlPage},
+        HostileRow{"manifestSignatureEndless", Stage::ManifestSignature, Behaviour::EndlessBody},
         HostileRow{"programStallsAfterItsHeaders", Stage::Program, Behaviour::HeadersThenStall, 200, "\x7f" "ELF"},
         HostileRow{"programBodyShorterThanItsLength", Stage::Program, Behaviour::ShortBody, 200, programBytes()},
         HostileRow{"programEndlessBody", Stage::Program, Behaviour::EndlessBody},
         HostileRow{"programRedirectsInALoop", Stage::Program, Behaviour::Answer, 302, "", {"Location: /vandra/slownik.exe"}},
         HostileRow{"programAnHtmlErrorPage", Stage::Program, Behaviour::Answer, 200, kHtmlPage},
-        HostileRow{"programSignatureStallsAfterItsHeaders", Stage::ProgramSignature, Behaviour::HeadersThenStall}),
+        HostileRow{"manifestSignatureStallsAfterItsHeaders", Stage::ManifestSignature, Behaviour::HeadersThenStall}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostileServerTest, CancelDuringAStalledDownloadEndsItAtOnce)
@@ -298,17 +299,13 @@ void PrintTo(const SwapRow& row, std::ostream* os)
 
 class SwappedSignedFiles : public HostileServerTest, public ::testing::WithParamInterface<SwapRow> {};
 
-// Each signature covers only its file's bytes, so someone on the path can
-// serve one signed file in place of the other.
+// Someone on the path serves one file of the release in place of the other.
 TEST_P(SwappedSignedFiles, AreRefusedBeforeUse)
 {
-    if (GetParam().programServedAsDictionary) {
+    if (GetParam().programServedAsDictionary)
         server.route("/vandra/slownik.txt", {.body = program});
-        server.route("/vandra/slownik.txt.sig", {.body = signer.sign(program)});
-    } else {
+    else
         server.route("/vandra/slownik.exe", {.body = kNewDictionary});
-        server.route("/vandra/slownik.exe.sig", {.body = signer.sign(kNewDictionary)});
-    }
     run();
     expectFailureAndCleanDirectory(GetParam().programServedAsDictionary ? kOldDictionary : kMergedDictionary);
 }

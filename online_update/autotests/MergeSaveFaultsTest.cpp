@@ -8,6 +8,7 @@
 #include "TDownloadDialog.h"
 #include "TForm1.h"
 #include "TestHttpServer.h"
+#include "TestRelease.h"
 #include "TestSigner.h"
 #include "UpdateSteps.h"
 
@@ -117,12 +118,8 @@ TEST(MergeSaveFaults, FullDiskEndsInTheFailureBoxWithTheOldDictionary)
 
     TestHttpServer server;
     TestSigner signer;
-    const std::string program = std::string("\x7f" "ELF", 4) + std::string(5000, 'x');
-    server.route("/vandra/sprawdz.php", {.body = "1"});
-    server.route("/vandra/slownik.txt", {.body = downloaded});
-    server.route("/vandra/slownik.txt.sig", {.body = signer.sign(downloaded)});
-    server.route("/vandra/slownik.exe", {.body = program});
-    server.route("/vandra/slownik.exe.sig", {.body = signer.sign(program)});
+    TestRelease{.release = 2, .program = elfProgram(std::string(5000, 'x')), .dictionary = downloaded}.publishOn(
+        server, signer);
 
     std::vector<BoxRecord> boxes;
     MessageBoxes::setResponder([&](const BoxRecord& box) {
@@ -130,7 +127,7 @@ TEST(MergeSaveFaults, FullDiskEndsInTheFailureBoxWithTheOldDictionary)
         return BoxNo;
     });
     TForm1 form(katalog);
-    TDownloadDialog dialog(&form, UpdateServer{server.host(), signer.publicKeyHex()});
+    TDownloadDialog dialog(&form, UpdateServer{server.baseUrl(), signer.publicKeyHex()});
     dialog.setPageOpener([](const QUrl&) { ADD_FAILURE() << "no page is opened on No"; });
     dialog.setProgramEnder([] { ADD_FAILURE() << "the program goes on"; });
     {

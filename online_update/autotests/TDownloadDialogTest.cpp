@@ -6,6 +6,8 @@
 #include "PlikKonfiguracji.h"
 #include "TForm1.h"
 #include "TestHttpServer.h"
+#include "SignatureVerifier.h"
+#include "TestRelease.h"
 #include "TestSigner.h"
 #include "TitleCentring.h"
 
@@ -48,10 +50,10 @@ const std::string kMergedDictionary = kOldDictionary + "\"cat\";\"kot\";\"b\"\r\
 
 std::string programBytes()
 {
-    std::string bytes("\x7f" "ELF new program", 16);
+    std::string bytes("new program");
     for (int i = 0; i < 150000; ++i)
         bytes += static_cast<char>(i % 251);
-    return bytes;
+    return elfProgram(bytes);
 }
 
 enum class Outcome { UpToDate, Installed, Failed };
@@ -78,7 +80,7 @@ protected:
         konfig = FileOps::readAll(path("konfig.cfg"));
 
         form = std::make_unique<TForm1>(dir.path().toStdString() + "/");
-        dialog = new TDownloadDialog(form.get(), UpdateServer{server.host(), signer.publicKeyHex()});
+        dialog = new TDownloadDialog(form.get(), UpdateServer{server.baseUrl(), signer.publicKeyHex()});
         dialog->setPageOpener([this](const QUrl& url) { opened.push_back(url); });
         dialog->setProgramEnder([this] { ++programEnded; });
         MessageBoxes::setResponder([this](const BoxRecord& box) {
@@ -106,15 +108,12 @@ protected:
     }
     std::string read(const std::string& name) const { return FileOps::readAll(path(name)); }
 
-    // The server of a newer version, each file with its signature.
+    // The server of a newer release, its manifest signed.
     void publishNewer(const std::string& reply = "1")
     {
-        server.route("/vandra/sprawdz.php", {.body = reply});
-        server.route("/vandra/slownik.txt", {.body = kNewDictionary});
-        server.route("/vandra/slownik.txt.sig", {.body = signer.sign(kNewDictionary)});
-        server.route("/vandra/slownik.exe", {.body = program});
-        server.route("/vandra/slownik.exe.sig", {.body = signer.sign(program)});
+        newer().publishOn(server, signer, reply);
     }
+    TestRelease newer() const { return TestRelease{.release = 2, .program = program, .dictionary = kNewDictionary}; }
 
     std::vector<QString> texts() const
     {
@@ -230,9 +229,9 @@ TEST_P(VersionReplies, DecideWhetherBothFilesAreFetched)
     EXPECT_EQ(programEnded, 0);
     EXPECT_FALSE(exists("slownik_nowy.txt"));
     if (result == Outcome::Installed) {
-        EXPECT_EQ(server.requests(), (std::vector<std::string>{checkRequest(), "/vandra/slownik.txt",
-                                                               "/vandra/slownik.txt.sig", "/vandra/slownik.exe",
-                                                               "/vandra/slownik.exe.sig"}));
+        EXPECT_EQ(server.requests(), (std::vector<std::string>{checkRequest(), "/vandra/slownik.manifest",
+                                                               "/vandra/slownik.manifest.sig", "/vandra/slownik.txt",
+                                                               "/vandra/slownik.exe"}));
         EXPECT_EQ(read("slownik.txt"), kMergedDictionary);
         EXPECT_EQ(read("slownik_nowy"), program);
         EXPECT_EQ(dialog->KtoryPlikLabel->text(), QStringLiteral("2/2"));
@@ -285,8 +284,8 @@ TEST_P(FailingRequests, EndInTheFailureBox)
         server.stopListening();
     } else {
         // The request before it is the last one the server accepts.
-        const std::string before = failing == "/vandra/slownik.txt" ? "/vandra/sprawdz.php" : "/vandra/slownik.txt.sig";
-        const std::string body = before == "/vandra/sprawdz.php" ? "1" : signer.sign(kNewDictionary);
+        const std::string before = failing == "/vandra/slownik.txt" ? "/vandra/slownik.manifest.sig" : "/vandra/slownik.txt";
+        const std::string body = before == "/vandra/slownik.txt" ? kNewDictionary : newer().signatureBy(signer);
         server.route(before, {.body = body, .refuseLater = true});
     }
     EXPECT_TRUE(dialog->Pobierz());
@@ -302,17 +301,17 @@ TEST_P(FailingRequests, EndInTheFailureBox)
 
 INSTANTIATE_TEST_SUITE_P(Rows, FailingRequests,
                          ::testing::Values(FailureRow{"checkNotFound", "/vandra/sprawdz.php", false, 1},
-                                           FailureRow{"dictionaryNotFound", "/vandra/slownik.txt", false, 2},
-                                           FailureRow{"programNotFound", "/vandra/slownik.exe", false, 4},
+                                           FailureRow{"manifestNotFound", "/vandra/slownik.manifest", false, 2},
+                                           FailureRow{"dictionaryNotFound", "/vandra/slownik.txt", false, 4},
+                                           FailureRow{"programNotFound", "/vandra/slownik.exe", false, 5},
                                            FailureRow{"checkRefused", "/vandra/sprawdz.php", true, 0},
-                                           FailureRow{"dictionaryRefused", "/vandra/slownik.txt", true, 1},
-                                           FailureRow{"programRefused", "/vandra/slownik.exe", true, 3}),
+                                           FailureRow{"dictionaryRefused", "/vandra/slownik.txt", true, 3},
+                                           FailureRow{"programRefused", "/vandra/slownik.exe", true, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct SignatureRow {
     const char* name;
-    bool dictionary;
-    enum { Missing, ForeignKey, TamperedFile } fault;
+    enum { ManifestSignatureMissing, ManifestForeignKey, DictionaryTampered, ProgramTampered } fault;
 };
 
 class BadSignatures : public DownloadDialogTest, public ::testing::WithParamInterface<SignatureRow> {};
@@ -320,42 +319,40 @@ class BadSignatures : public DownloadDialogTest, public ::testing::WithParamInte
 TEST_P(BadSignatures, StopTheUpdateBeforeTheFileIsUsed)
 {
     publishNewer();
-    const std::string file = GetParam().dictionary ? "/vandra/slownik.txt" : "/vandra/slownik.exe";
-    const std::string body = GetParam().dictionary ? kNewDictionary : program;
     switch (GetParam().fault) {
-    case SignatureRow::Missing:
-        server.route(file + ".sig", {.status = 404});
+    case SignatureRow::ManifestSignatureMissing:
+        server.route("/vandra/slownik.manifest.sig", {.status = 404});
         break;
-    case SignatureRow::ForeignKey:
-        server.route(file + ".sig", {.body = TestSigner().sign(body)});
+    case SignatureRow::ManifestForeignKey:
+        server.route("/vandra/slownik.manifest.sig", {.body = newer().signatureBy(TestSigner())});
         break;
-    case SignatureRow::TamperedFile:
-        server.route(file, {.body = body + "\r\n\"evil\";\"evil\";\"x\""});
+    case SignatureRow::DictionaryTampered:
+        server.route("/vandra/slownik.txt", {.body = kNewDictionary + "\r\n\"evil\";\"evil\";\"x\""});
+        break;
+    case SignatureRow::ProgramTampered:
+        server.route("/vandra/slownik.exe", {.body = program.substr(0, program.size() - 1) + "!"});
         break;
     }
     EXPECT_TRUE(dialog->Pobierz());
     EXPECT_EQ(outcome(), Outcome::Failed);
     EXPECT_FALSE(exists("slownik_nowy.txt"));
     EXPECT_FALSE(exists("slownik_nowy"));
-    if (GetParam().dictionary) {
+    if (GetParam().fault != SignatureRow::ProgramTampered) {
         EXPECT_EQ(read("slownik.txt"), kOldDictionary);
         EXPECT_EQ(server.countOf("/vandra/slownik.exe"), 0);
     } else {
-        // The dictionary carried a good signature and was merged before.
+        // The dictionary matched its release and was merged before.
         EXPECT_EQ(read("slownik.txt"), kMergedDictionary);
     }
     EXPECT_FALSE(updateStarted(0ms));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, BadSignatures,
-    ::testing::Values(SignatureRow{"dictionaryMissing", true, SignatureRow::Missing},
-                      SignatureRow{"dictionaryForeignKey", true, SignatureRow::ForeignKey},
-                      SignatureRow{"dictionaryTampered", true, SignatureRow::TamperedFile},
-                      SignatureRow{"programMissing", false, SignatureRow::Missing},
-                      SignatureRow{"programForeignKey", false, SignatureRow::ForeignKey},
-                      SignatureRow{"programTampered", false, SignatureRow::TamperedFile}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, BadSignatures,
+                         ::testing::Values(SignatureRow{"manifestSignatureMissing", SignatureRow::ManifestSignatureMissing},
+                                           SignatureRow{"manifestForeignKey", SignatureRow::ManifestForeignKey},
+                                           SignatureRow{"dictionaryTampered", SignatureRow::DictionaryTampered},
+                                           SignatureRow{"programTampered", SignatureRow::ProgramTampered}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DownloadDialogTest, WithoutAConfiguredKeyEveryUpdateFails)
 {
@@ -364,7 +361,7 @@ TEST_F(DownloadDialogTest, WithoutAConfiguredKeyEveryUpdateFails)
         if (SignatureVerifier(key).hasKey())
             continue;
         boxes.clear();
-        TDownloadDialog unconfigured(form.get(), UpdateServer{server.host(), key});
+        TDownloadDialog unconfigured(form.get(), UpdateServer{server.baseUrl(), key});
         EXPECT_TRUE(unconfigured.Pobierz());
         EXPECT_EQ(outcome(), Outcome::Failed);
         EXPECT_EQ(read("slownik.txt"), kOldDictionary);
@@ -388,7 +385,7 @@ TEST_P(FailureBoxAnswers, OnlyYesOpensTheManualDownloadPage)
     EXPECT_TRUE(dialog->Pobierz());
     EXPECT_EQ(outcome(), Outcome::Failed);
     if (GetParam().pageOpened)
-        EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QString::fromStdString("http://" + server.host() + "/vandra/"))});
+        EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QString::fromStdString(server.baseUrl()))});
     else
         EXPECT_TRUE(opened.empty());
     EXPECT_EQ(dialog->SpeedButton1->text(), QStringLiteral("ZAMKNIJ"));

@@ -87,6 +87,11 @@ std::string TestHttpServer::host() const
     return "127.0.0.1:" + std::to_string(port_);
 }
 
+std::string TestHttpServer::baseUrl() const
+{
+    return "http://" + host() + "/vandra/";
+}
+
 std::vector<std::string> TestHttpServer::requests() const
 {
     const std::lock_guard lock(mutex_);

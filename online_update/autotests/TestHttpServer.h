@@ -41,6 +41,8 @@ public:
     void stopListening();
 
     [[nodiscard]] std::string host() const;
+    // The update files' folder on this server: "http://127.0.0.1:PORT/vandra/".
+    [[nodiscard]] std::string baseUrl() const;
     [[nodiscard]] int port() const { return port_; }
     [[nodiscard]] std::vector<std::string> requests() const;
     [[nodiscard]] int countOf(const std::string& path) const;

@@ -1,8 +1,9 @@
-"""The online update as a user meets it on a real X display: version A asks the
-reference server, which publishes a signed version B and a bigger dictionary;
-after the confirmation, B runs from the same folder with the merged dictionary."""
+"""The online update as a user meets it on a real X display: release 1 asks
+the reference server, where publish.sh has published release 2 with a bigger
+dictionary; after the confirmation, release 2 runs from the same folder with
+the merged dictionary. Asked again, it is up to date and fetches nothing; a
+server that then offers release 1 again installs nothing."""
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -10,18 +11,17 @@ import sys
 import tempfile
 import time
 import unittest
-import urllib.request
 from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(SOURCE / "platform" / "testing"))
 from xsession import XSession, wait_for  # noqa: E402
+from update_server import TestUpdateServer  # noqa: E402
 
 APP_DIR = Path(os.environ["SLOWNIK_APP_DIR"])
-VARIANT = Path(os.environ["SLOWNIK_UPDATE_VARIANT"])
+RELEASE_1 = Path(os.environ["SLOWNIK_UPDATE_VARIANT"])
+RELEASE_2 = Path(os.environ["SLOWNIK_UPDATE_VARIANT_RELEASE2"])
 SIGN = os.environ["SLOWNIK_SIGN"]
-HOST = os.environ["SLOWNIK_TEST_UPDATE_HOST"]
-TEST_KEY = Path(__file__).resolve().parent / "data" / "test_update_key.pem"
 ARTIFACTS = Path(os.environ.get("SLOWNIK_ARTIFACTS", "realwindow-artifacts")) / "self_update"
 
 # Popup menu items, counted without separators.
@@ -31,6 +31,8 @@ OLD_DICTIONARY = '"house";"dom";"a"\r\n"cat";"kot";"a"\r\n'.encode("cp1250")
 # One line known in other letter case, two new ones (one given twice).
 NEW_DICTIONARY = '"HOUSE";"DOM";"A"\r\n"frog";"żaba";"b"\r\n"boat";"łódź";"b"\r\n"frog";"żaba";"b"\r\n'.encode("cp1250")
 MERGED_DICTIONARY = OLD_DICTIONARY + '"frog";"żaba";"b"\r\n"boat";"łódź";"b"\r\n'.encode("cp1250")
+MANIFEST_AND_FILES = ["/vandra/slownik.manifest", "/vandra/slownik.manifest.sig", "/vandra/slownik.txt",
+                      "/vandra/slownik.exe"]
 
 
 class SelfUpdateTest(unittest.TestCase):
@@ -41,14 +43,18 @@ class SelfUpdateTest(unittest.TestCase):
         self.addCleanup(self.x.close)
         self.extra_pids = []
         self.addCleanup(self.kill_extra)
+        self.server = TestUpdateServer(self.tmp / "server", sign=SIGN)
+        self.addCleanup(self.server.stop)
 
-        # The application folder of version A, the updater beside it.
+        # The application folder of release 1, the updater beside it.
         self.app = self.x.application_folder(APP_DIR, files=("update",))
-        shutil.copy2(VARIANT, self.app / "slownik")
+        shutil.copy2(RELEASE_1, self.app / "slownik")
         (self.app / "slownik.txt").write_bytes(OLD_DICTIONARY)
-        self.version_a = (self.app / "slownik").read_bytes()
-        # Version B: another build of the program; bytes after the ELF image change nothing when it runs.
-        self.version_b = self.version_a + b"\0version B\0"
+        self.release_1 = (self.app / "slownik").read_bytes()
+        # Release 2 differs by its compiled-in release number, and in size by
+        # bytes after its ELF image, which change nothing when it runs: the
+        # server's version check compares program sizes.
+        self.release_2 = RELEASE_2.read_bytes() + b"\0release 2\0"
 
     def kill_extra(self):
         for pid in self.extra_pids:
@@ -57,45 +63,14 @@ class SelfUpdateTest(unittest.TestCase):
             except ProcessLookupError:
                 pass
 
-    def publish(self, key):
-        """A copy of the reference server with version B published and signed by key."""
-        www = self.tmp / "www"
-        shutil.copytree(SOURCE / "server", www, ignore=shutil.ignore_patterns("autotests", "*.exe", "*.txt", "*.sig"))
-        staged = self.tmp / "staged"
-        staged.mkdir()
-        (staged / "slownik").write_bytes(self.version_b)
-        (staged / "slownik.txt").write_bytes(NEW_DICTIONARY)
-        subprocess.run(["sh", str(www / "publish.sh"), str(staged / "slownik"), str(staged / "slownik.txt"), str(key)],
-                       env=dict(os.environ, SLOWNIK_SIGN=SIGN), check=True, capture_output=True)
-        address, port = HOST.rsplit(":", 1)
-        self.server_log = open(self.tmp / "server.log", "w")
-        server = subprocess.Popen(["php", "-S", f"{address}:{port}", "-t", str(www)],
-                                  stdout=self.server_log, stderr=subprocess.STDOUT)
-        self.addCleanup(self.stop, server)
-        opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
-
-        def answers():
-            try:
-                return opener.open(f"http://{HOST}/vandra/sprawdz.php?exe=1&txt=1", timeout=1).read() == b"1"
-            except OSError:
-                return False
-        wait_for(answers, timeout=15, what="the update server")
-        self.probes = len(self.requests())
-
-    def stop(self, process):
-        process.terminate()
-        process.wait(5)
-        self.server_log.close()
-
-    def requests(self):
-        self.server_log.flush()
-        text = (self.tmp / "server.log").read_text(errors="replace")
-        return re.findall(r"\[\d{3}\]: GET (\S+)", text)[getattr(self, "probes", 0):]
+    def publish(self, release, program, key=None):
+        done = self.server.publish(release, program, NEW_DICTIONARY, **({"key": key} if key else {}))
+        self.assertEqual(done.returncode, 0, done.stderr)
 
     def shot(self, name):
         return self.x.screenshot(ARTIFACTS / f"{self._testMethodName}-{name}.png")
 
-    def start_version_a(self):
+    def start_release_1(self):
         proc = self.x.start(self.app)
         win = self.x.window_of(proc.pid, title="Orlenta Vandra ")
         wait_for(lambda: self.x.geometry(win)[:2] == (200, 200), what="the strip at its place")
@@ -112,59 +87,97 @@ class SelfUpdateTest(unittest.TestCase):
             return None
         return wait_for(find, timeout=30, what="the update dialog")
 
-    def test_signed_update_replaces_the_program_and_merges_the_dictionary(self):
-        self.publish(TEST_KEY)
-        proc, _ = self.start_version_a()
-        self.shot("1-version-a")
+    def wait_box(self, pid, title):
+        """Waits for the box; returns it and the update dialog behind it."""
+        box = self.x.window_of(pid, title=title, timeout=60)
+        dialog = self.dialog_of(pid)
+        time.sleep(0.3)
+        return box, dialog
+
+    def close_dialog(self, dialog):
+        x, y, _, _ = self.x.geometry(dialog)
+        self.x.click(x + 232 + 32, y + 40 + 12)
+        wait_for(lambda: not self.x.is_viewable(dialog), what="the dialog closed")
+
+    def ask_up_to_date(self, pid, name):
+        """Aktualizuj program on the running strip: the information box, which the caller
+        identifies by the requests; answered with OK; then ZAMKNIJ."""
+        self.server.mark()
+        self.x.menu_pick(260, 225, MENU_AKTUALIZUJ)
+        box, dialog = self.wait_box(pid, "Information")
+        self.shot(name)
+        self.x.xdotool("windowactivate", "--sync", box)
+        self.x.key("Return")
+        wait_for(lambda: not self.x.is_viewable(box), what="the box closed")
+        self.close_dialog(dialog)
+        return self.server.requests()
+
+    def test_release_1_updates_to_release_2_once_and_never_back(self):
+        self.publish(2, self.release_2)
+        self.server.start()
+        proc, _ = self.start_release_1()
+        self.shot("1-release-1")
 
         self.x.menu_pick(260, 225, MENU_AKTUALIZUJ)
-        box = self.x.window_of(proc.pid, title="Information", timeout=60)
-        self.dialog_of(proc.pid)
-        time.sleep(0.3)
+        box, _ = self.wait_box(proc.pid, "Information")
         self.shot("2-installed-box")
         self.x.xdotool("windowactivate", "--sync", box)
         self.x.key("Return")
 
-        # Version A ends at once, without its closing steps ...
+        # Release 1 ends at once, without its closing steps ...
         self.assertEqual(proc.wait(15), 0)
         self.assertEqual(proc.stdout.read(), b"")
-        # ... and the updater starts version B from the same folder.
-        def version_b_window():
+        # ... and the updater starts release 2 from the same folder.
+        def release_2_window():
             for w in self.x.client_windows():
                 pid = self.x.pid_of(w)
                 if pid and pid != proc.pid and self.x.is_viewable(w) and self.x.title(w) == "Orlenta Vandra ":
                     return w, pid
             return None
-        win_b, pid_b = wait_for(version_b_window, timeout=20, what="version B's strip")
-        self.extra_pids.append(pid_b)
-        self.assertEqual(os.readlink(f"/proc/{pid_b}/exe"), str(self.app / "slownik"))
-        self.assertEqual(os.readlink(f"/proc/{pid_b}/cwd"), str(self.app))
-        self.assertEqual((self.app / "slownik").read_bytes(), self.version_b)
+        win_2, pid_2 = wait_for(release_2_window, timeout=20, what="release 2's strip")
+        self.extra_pids.append(pid_2)
+        self.assertEqual(os.readlink(f"/proc/{pid_2}/exe"), str(self.app / "slownik"))
+        self.assertEqual(os.readlink(f"/proc/{pid_2}/cwd"), str(self.app))
+        self.assertEqual((self.app / "slownik").read_bytes(), self.release_2)
         self.assertTrue(os.access(self.app / "slownik", os.X_OK))
         self.assertFalse((self.app / "slownik_nowy").exists())
         self.assertFalse((self.app / "slownik_nowy.txt").exists())
         self.assertEqual((self.app / "slownik.txt").read_bytes(), MERGED_DICTIONARY)
         self.assertEqual((self.app / "temp.tmp").read_bytes(), b"1")
         self.assertFalse((self.app / "konfig.cfg").exists())
-        self.assertEqual(self.x.geometry(win_b)[:2], (200, 200))
+        self.assertEqual(self.x.geometry(win_2)[:2], (200, 200))
+        self.assertEqual(self.server.requests(), [
+            f"/vandra/sprawdz.php?exe={len(self.release_1)}&txt={len(OLD_DICTIONARY)}", *MANIFEST_AND_FILES])
         # Let the ticker bring in its first words.
-        time.sleep(10.0)
-        self.shot("3-version-b")
+        time.sleep(8.0)
+        self.shot("3-release-2")
 
-        self.assertEqual(self.requests(), [
-            f"/vandra/sprawdz.php?exe={len(self.version_a)}&txt={len(OLD_DICTIONARY)}",
-            "/vandra/slownik.txt", "/vandra/slownik.txt.sig", "/vandra/slownik.exe", "/vandra/slownik.exe.sig"])
+        # Asked again right away: up to date, nothing fetched.
+        merged_size = len(MERGED_DICTIONARY)
+        self.assertEqual(self.ask_up_to_date(pid_2, "4-up-to-date"),
+                         [f"/vandra/sprawdz.php?exe={len(self.release_2)}&txt={merged_size}"])
+        self.assertEqual((self.app / "temp.tmp").read_bytes(), b"0")
+
+        # A server that offers release 1 again (correctly signed) installs nothing.
+        self.server.replay(1, self.release_1, NEW_DICTIONARY + b'"evil";"zly";"x"\r\n')
+        self.assertEqual(self.ask_up_to_date(pid_2, "5-rollback-refused"), [
+            f"/vandra/sprawdz.php?exe={len(self.release_2)}&txt={merged_size}",
+            "/vandra/slownik.manifest", "/vandra/slownik.manifest.sig"])
+        self.assertEqual((self.app / "slownik").read_bytes(), self.release_2)
+        self.assertEqual((self.app / "slownik.txt").read_bytes(), MERGED_DICTIONARY)
+        self.assertFalse((self.app / "slownik_nowy").exists())
+        self.assertFalse((self.app / "slownik_nowy.txt").exists())
+        self.assertEqual(sorted(os.listdir(self.app)), ["slownik", "slownik.txt", "temp.tmp", "update"])
 
     def test_update_signed_by_another_key_installs_nothing(self):
         foreign = self.tmp / "foreign.pem"
-        subprocess.run([SIGN, "genkey", str(foreign)], check=True, capture_output=True)
-        self.publish(foreign)
-        proc, win = self.start_version_a()
+        subprocess.run([SIGN, "genkey", "--no-passphrase", str(foreign)], check=True, capture_output=True)
+        self.publish(2, self.release_2, key=foreign)
+        self.server.start()
+        proc, win = self.start_release_1()
 
         self.x.menu_pick(260, 225, MENU_AKTUALIZUJ)
-        box = self.x.window_of(proc.pid, title="Confirm", timeout=60)
-        dialog = self.dialog_of(proc.pid)
-        time.sleep(0.3)
+        box, dialog = self.wait_box(proc.pid, "Confirm")
         self.shot("1-failure-box")
         self.x.xdotool("windowactivate", "--sync", box)
         self.x.key("alt+n")
@@ -173,17 +186,15 @@ class SelfUpdateTest(unittest.TestCase):
         self.shot("2-zamknij")
 
         self.assertEqual((self.app / "slownik.txt").read_bytes(), OLD_DICTIONARY)
-        self.assertEqual((self.app / "slownik").read_bytes(), self.version_a)
+        self.assertEqual((self.app / "slownik").read_bytes(), self.release_1)
         self.assertFalse((self.app / "slownik_nowy").exists())
         self.assertFalse((self.app / "slownik_nowy.txt").exists())
-        self.assertEqual(self.requests(), [
-            f"/vandra/sprawdz.php?exe={len(self.version_a)}&txt={len(OLD_DICTIONARY)}",
-            "/vandra/slownik.txt", "/vandra/slownik.txt.sig"])
+        self.assertEqual(self.server.requests(), [
+            f"/vandra/sprawdz.php?exe={len(self.release_1)}&txt={len(OLD_DICTIONARY)}",
+            "/vandra/slownik.manifest", "/vandra/slownik.manifest.sig"])
 
         # "ZAMKNIJ" closes the dialog; the program goes on.
-        x, y, _, _ = self.x.geometry(dialog)
-        self.x.click(x + 232 + 32, y + 40 + 12)
-        wait_for(lambda: not self.x.is_viewable(dialog), what="the dialog closed")
+        self.close_dialog(dialog)
         self.assertIsNone(proc.poll())
         self.x.request_close(win)
         self.assertEqual(proc.wait(10), 0)

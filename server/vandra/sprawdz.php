@@ -1,8 +1,10 @@
 <?php
-// Version check: "0" when the client's program and dictionary have exactly the
-// sizes of the published ones, "1" otherwise. Every request gets one of the
-// two digits and nothing else, never an error page: the client reads only the
-// first character of the reply.
+// Version check: "0" when the client's program has exactly the size of the
+// published one, "1" otherwise. The dictionary's size says nothing about the
+// release (clients merge new lines into their own), so it is not compared;
+// whether a "1" is a newer release is decided by the client from the signed
+// manifest. Every request gets one of the two digits and nothing else, never
+// an error page: the client reads only the first character of the reply.
 ini_set('display_errors', '0');
 header('Content-Type: text/plain');
 
@@ -24,6 +26,4 @@ function sameSize(mixed $value, ?string $size): bool
     return $size !== null && is_string($value) && $value === $size;
 }
 
-$upToDate = sameSize($_GET['exe'] ?? null, publishedSize('slownik.exe'))
-    && sameSize($_GET['txt'] ?? null, publishedSize('slownik.txt'));
-echo $upToDate ? '0' : '1';
+echo sameSize($_GET['exe'] ?? null, publishedSize('slownik.exe')) ? '0' : '1';

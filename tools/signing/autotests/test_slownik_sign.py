@@ -1,4 +1,5 @@
 """The signing tool as the vendor and publish.sh use it."""
+import hashlib
 import os
 import stat
 import subprocess
@@ -23,7 +24,7 @@ class SigningTest(unittest.TestCase):
         self.file = os.path.join(self.dir.name, "slownik.exe")
         with open(self.file, "wb") as f:
             f.write(PAYLOAD)
-        made = run("genkey", self.key)
+        made = run("genkey", "--no-passphrase", self.key)
         self.assertEqual(made.returncode, 0, made.stderr)
         self.public = made.stdout.strip()
 
@@ -45,7 +46,7 @@ class SigningTest(unittest.TestCase):
     def test_genkey_never_overwrites_a_key(self):
         with open(self.key, "rb") as f:
             before = f.read()
-        again = run("genkey", self.key)
+        again = run("genkey", "--no-passphrase", self.key)
         self.assertNotEqual(again.returncode, 0)
         self.assertEqual(again.stdout, "")
         with open(self.key, "rb") as f:
@@ -60,7 +61,7 @@ class SigningTest(unittest.TestCase):
     def test_any_change_fails_verification(self):
         self.sign()
         other = os.path.join(self.dir.name, "other.pem")
-        other_public = run("genkey", other).stdout.strip()
+        other_public = run("genkey", "--no-passphrase", other).stdout.strip()
         with open(self.file + ".sig", "rb") as f:
             signature = f.read()
 
@@ -107,6 +108,88 @@ class SigningTest(unittest.TestCase):
         for public in ["", "00" * 31, "zz" * 32, self.public + "0"]:
             with self.subTest(public):
                 self.assertNotEqual(self.verify(public), 0)
+
+    def passphrase_file(self, text):
+        path = os.path.join(self.dir.name, "passphrase-" + hashlib.sha256(text.encode()).hexdigest()[:8])
+        with open(path, "w") as f:
+            f.write(text + "\n")
+        return path
+
+    def test_a_key_is_kept_encrypted_with_its_passphrase(self):
+        key = os.path.join(self.dir.name, "encrypted.pem")
+        right = self.passphrase_file("correct horse battery staple")
+        made = run("genkey", "--passphrase-file", right, key)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        public = made.stdout.strip()
+        with open(key) as f:
+            self.assertTrue(f.read().startswith("-----BEGIN ENCRYPTED PRIVATE KEY-----"))
+        self.assertEqual(run("pubkey", "--passphrase-file", right, key).stdout.strip(), public)
+        signed = run("sign", "--passphrase-file", right, key, self.file)
+        self.assertEqual(signed.returncode, 0, signed.stderr)
+        self.assertEqual(self.verify(public), 0)
+        # A wrong passphrase, or none without a terminal to ask on, signs nothing.
+        os.remove(self.file + ".sig")
+        for args in [["--passphrase-file", self.passphrase_file("wrong horse")], []]:
+            with self.subTest(args):
+                done = subprocess.run([SIGN, "sign", *args, key, self.file], capture_output=True, text=True,
+                                      stdin=subprocess.DEVNULL, start_new_session=True)
+                self.assertNotEqual(done.returncode, 0)
+                self.assertFalse(os.path.exists(self.file + ".sig"))
+
+    def test_genkey_without_a_terminal_needs_a_passphrase_or_no_passphrase(self):
+        key = os.path.join(self.dir.name, "asked.pem")
+        done = subprocess.run([SIGN, "genkey", key], capture_output=True, text=True,
+                              stdin=subprocess.DEVNULL, start_new_session=True)
+        self.assertNotEqual(done.returncode, 0)
+        self.assertFalse(os.path.exists(key))
+        self.assertNotEqual(run("genkey", "--passphrase-file", self.passphrase_file("abc"), key).returncode, 0)
+
+    def manifest(self, release="3", program=None):
+        program = program or self.program()
+        dictionary = os.path.join(self.dir.name, "slownik.txt")
+        with open(dictionary, "wb") as f:
+            f.write(b'"dog";"pies";"a"\r\n')
+        out = os.path.join(self.dir.name, "slownik.manifest")
+        return run("manifest", self.key, release, program, dictionary, out), out, dictionary
+
+    def program(self, machine=b"\x3e\x00"):
+        path = os.path.join(self.dir.name, "program")
+        with open(path, "wb") as f:
+            f.write(b"\x7fELF\x02\x01\x01" + bytes(11) + machine + PAYLOAD)
+        return path
+
+    def test_manifest_binds_release_platform_sizes_and_hashes_under_the_domain(self):
+        program = self.program(machine=b"\xb7\x00")
+        made, out, dictionary = self.manifest("3", program)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        data = {p: open(p, "rb").read() for p in [program, dictionary, out, out + ".sig"]}
+        self.assertEqual(data[out].decode("ascii"), (
+            "slownik-manifest 1\nproduct slownik\nplatform linux-aarch64\nrelease 3\n"
+            f"program slownik.exe {len(data[program])} {hashlib.sha256(data[program]).hexdigest()}\n"
+            f"dictionary slownik.txt {len(data[dictionary])} {hashlib.sha256(data[dictionary]).hexdigest()}\n"))
+        self.assertEqual(run("verify-manifest", self.public, out).returncode, 0)
+        # The signature covers the domain prefix, so it is no plain signature of the text ...
+        os.rename(out + ".sig", out + ".sig.keep")
+        with open(out + ".sig", "wb") as f:
+            f.write(data[out + ".sig"])
+        self.assertNotEqual(run("verify", self.public, out).returncode, 0)
+        # ... and a plain signature of the text is no manifest signature.
+        self.assertEqual(run("sign", self.key, out).returncode, 0)
+        self.assertNotEqual(run("verify-manifest", self.public, out).returncode, 0)
+
+    def test_manifest_refuses_bad_releases_and_non_elf_programs(self):
+        for release in ["0", "7", "18446744073709551615"[:18]]:
+            with self.subTest(release):
+                self.assertEqual(self.manifest(release)[0].returncode, 0)
+        for release in ["", "07", "-1", "1.0", "x", "1" * 19]:
+            with self.subTest(release):
+                made, out, _ = self.manifest(release)
+                self.assertNotEqual(made.returncode, 0)
+        os.remove(out)
+        os.remove(out + ".sig")
+        made, out, _ = self.manifest("3", self.file)
+        self.assertNotEqual(made.returncode, 0)
+        self.assertFalse(os.path.exists(out))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Downloader;
+
+// What the update procedure asks of its window: the file label and progress
+// bar, the boxes' answers, the manual download page and the updater's start.
+class UpdateUi {
+public:
+    virtual ~UpdateUi() = default;
+
+    // Which file is being fetched: "", "1/2" or "2/2".
+    virtual void showFileLabel(const std::string& text) = 0;
+    // At each progress report of a file download; setting cancel aborts it.
+    virtual void progress(Downloader& sender, std::uint32_t soFar, std::uint32_t expected, bool& cancel) = 0;
+    // "Posiadasz najnowszą wersję programu."
+    virtual void tellUpToDate() = 0;
+    // "Pobrano i zainstalowano nową wersję programu." True: answered OK.
+    virtual bool confirmRestart() = 0;
+    // The failure box. True: the user wants the files by hand.
+    virtual bool askManualDownload() = 0;
+    virtual void openPage(const std::string& url) = 0;
+    // Starts `update` in the directory, hidden, without waiting for it.
+    virtual void startUpdater(const std::string& directory) = 0;
+};
