@@ -16,3 +16,9 @@ set_target_properties(fuzz_editor PROPERTIES AUTOMOC ON)
 target_include_directories(fuzz_editor PUBLIC ${root}/editor ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(fuzz_editor PUBLIC fuzz_core)
 fuzz_target(fuzz_editor_rows ${root}/editor/fuzz/fuzz_editor_rows.cpp fuzz_editor)
+
+# The update's release manifest, the first bytes from the server it trusts.
+add_library(fuzz_manifest STATIC ${root}/online_update/manifest/ReleaseManifest.cpp)
+target_include_directories(fuzz_manifest PUBLIC ${root}/online_update/manifest ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(fuzz_manifest PUBLIC fuzz_core)
+fuzz_target(fuzz_release_manifest ${root}/online_update/fuzz/fuzz_release_manifest.cpp fuzz_manifest)

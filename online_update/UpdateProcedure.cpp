@@ -7,6 +7,7 @@
 #include "UpdateSteps.h"
 #include "UpdateUi.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -121,10 +122,11 @@ void UpdateProcedure::download(UpdateUi& ui, const std::string& url, const std::
     };
     // A body longer than the release's file fails while it arrives; a zero
     // size leaves the downloader's own cap, and the check refuses the rest.
+    const std::uint64_t cap = std::min(expected.size, limits_.maxFileBytes);
     downloader_->download(
         url, file,
         [&ui](Downloader& sender, std::uint32_t soFar, std::uint32_t size, bool& cancel) {
             ui.progress(sender, soFar, size, cancel);
         },
-        expected.size, check);
+        cap, check);
 }
