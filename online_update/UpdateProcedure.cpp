@@ -31,7 +31,7 @@ void checkProgramKind(const std::string& file)
 
 } // namespace
 
-UpdateProcedure::UpdateProcedure(UpdateServer server, std::string directory, Downloader::Limits limits)
+UpdateProcedure::UpdateProcedure(UpdateServer server, std::string directory, const Downloader::Limits& limits)
     : server_(std::move(server)), directory_(std::move(directory)), limits_(limits), verifier_(server_.publicKeyHex)
 {
 }

@@ -18,7 +18,7 @@ class UpdateUi;
 // a check is merged or installed.
 class UpdateProcedure final {
 public:
-    UpdateProcedure(UpdateServer server, std::string directory, Downloader::Limits limits = {});
+    UpdateProcedure(UpdateServer server, std::string directory, const Downloader::Limits& limits = {});
 
     // True: the program goes on (up to date, failed, cancelled, or the
     // restart declined); false: `update` has been started and the program

@@ -1,6 +1,8 @@
 #include "ElfPlatform.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <fstream>
 
 namespace {
@@ -34,10 +36,11 @@ std::optional<std::string> ElfPlatform::of(std::string_view header)
     const int bits = elfClass == 2 ? 64 : 32;
     const bool littleEndian = data == 1;
     const unsigned machine = littleEndian ? byte(18) | byte(19) << 8 : byte(18) << 8 | byte(19);
-    for (const Known& known : kKnown) {
-        if (known.bits == bits && known.littleEndian == littleEndian && known.machine == machine)
-            return std::string("linux-") + known.name;
-    }
+    const auto* known = std::find_if(std::begin(kKnown), std::end(kKnown), [&](const Known& k) {
+        return k.bits == bits && k.littleEndian == littleEndian && k.machine == machine;
+    });
+    if (known != std::end(kKnown))
+        return std::string("linux-") + known->name;
     return "linux-elf" + std::to_string(bits) + (littleEndian ? "le" : "be") + "-" + std::to_string(machine);
 }
 

@@ -23,6 +23,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -138,7 +139,7 @@ Passphrase readPassphraseFile(const std::string& path)
 {
     const std::vector<unsigned char> bytes = readAll(path);
     std::string text(bytes.begin(), bytes.end());
-    text = text.substr(0, text.find_first_of("\r\n"));
+    text.resize(std::min(text.size(), text.find_first_of("\r\n")));
     if (text.size() < 4)
         throw std::runtime_error("the passphrase in " + path + " is shorter than 4 characters");
     return Passphrase{text, false};
