@@ -11,6 +11,11 @@ packages=(
   php-cli
   clang-14 libclang-rt-14-dev
   python3
+  weston       # native Wayland compositor for the Wayland real-window tests
+  mutter       # headless Wayland compositor with XWayland for the same tests
+  xwayland     # X display inside Wayland sessions
+  dbus         # dbus-run-session, which mutter needs
+  qt6-wayland  # Qt's Wayland plugin: the strip must not end up native where X is there
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include "AppFonts.h"
 #include "Application.h"
 #include "ApplicationPaths.h"
+#include "DesktopSession.h"
 #include "ExecutableLock.h"
 #include "TDownloadDialog.h"
 #include "TEdytorDialog.h"
@@ -10,9 +11,18 @@
 #include "TKonfigDialog.h"
 #include "TOprogramieDialog.h"
 
+#include <optional>
+
 int main(int argc, char** argv)
 {
-    Application application(argc, argv);
+    DesktopSession::choosePlatform();
+    DesktopSession::QtArguments arguments(argc > 0 ? argv[0] : nullptr);
+    std::optional<Application> application;
+    {
+        const DesktopSession::WithoutSessionManager unregistered;
+        application.emplace(arguments.argc(), arguments.argv());
+    }
+    DesktopSession::endWithSession();
     QCoreApplication::setApplicationName(QStringLiteral("Orlenta Vandra"));
     AppFonts::install();
     // Tells the updater that this program file is in use until we end.
@@ -27,5 +37,5 @@ int main(int argc, char** argv)
     Form1->show();
     QApplication::exec();
     // Windows are left to the end of the process, which comes now.
-    return 0;
+    DesktopSession::finish();
 }

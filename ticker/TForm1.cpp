@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "ApplicationPaths.h"
 #include "AutostartEntry.h"
+#include "DesktopSession.h"
 #include "FileOps.h"
 #include "KeyedPicture.h"
 #include "KlatkaTickera.h"
@@ -224,8 +225,12 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::FormClose()
 {
     Timer1->setEnabled(false);
-    Ustawienia.Lewo = x();
-    Ustawienia.Gora = y();
+    // A native Wayland compositor never says where the strip is: keep the
+    // remembered place rather than store one it never had.
+    if (DesktopSession::reportsWindowPlaces()) {
+        Ustawienia.Lewo = x();
+        Ustawienia.Gora = y();
+    }
     Ustawienia.Szerokosc = width();
     if (!przywroconoDomyslne_)
         ZapiszKonfiguracje(true);

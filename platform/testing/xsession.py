@@ -111,8 +111,8 @@ class XSession:
                 shutil.copy2(src, folder / name)
         return folder
 
-    def start(self, folder, program="slownik", **kwargs):
-        proc = subprocess.Popen([f"./{program}"], cwd=folder, env=self.env,
+    def start(self, folder, program="slownik", args=(), **kwargs):
+        proc = subprocess.Popen([f"./{program}", *args], cwd=folder, env=self.env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
         self.processes.append(proc)
         return proc
