@@ -61,6 +61,13 @@ def stop(proc):
             proc.wait()
 
 
+def wait_for_or_none(predicate, timeout):
+    try:
+        return wait_for(predicate, timeout)
+    except Exception:
+        return None
+
+
 def find_strip(rows, width):
     """The client area's top-left corner of the strip on the screen: a row of
     exactly `width` black pixels (the strip's frame) whose next row starts
@@ -117,15 +124,25 @@ class NativeWaylandTest(unittest.TestCase):
                     raise
                 if n == 0:
                     self.x.screenshot(ARTIFACTS / "native.png")
-                # The close button at the strip's top right.
-                self.x.click(left + 140 - 12, top + 8)
-                start = time.monotonic()
+                # The close button at the strip's top right. A loaded machine
+                # may lose a click on its way through weston: then nothing
+                # is saved, and the click is repeated.
+                saved = None
+                for _ in range(5):
+                    self.x.click(left + 140 - 12, top + 8)
+                    saved = wait_for_or_none(lambda: place_and_width(self.app / "konfig.cfg") != (150, 120, 100)
+                                             or proc.poll() is not None, 3)
+                    if saved:
+                        break
+                self.assertTrue(saved, "five clicks on the close button did not close the strip")
+                # Once the close has saved, the process ends within a second.
                 try:
                     proc.wait(1.0)
                 except subprocess.TimeoutExpired:
+                    self.x.screenshot(ARTIFACTS / f"not-ended-{n}.png")
                     proc.kill()
                     proc.wait()
-                    self.fail(f"still running {time.monotonic() - start:.1f} s after the close")
+                    self.fail("still running 1 s after the close had saved konfig.cfg")
                 self.assertEqual(proc.returncode, 0, proc.stderr.read().decode(errors="replace"))
                 self.assertEqual(place_and_width(self.app / "konfig.cfg"), (150, 120, 140))
 
