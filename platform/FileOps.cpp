@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,21 +102,84 @@ bool isReadOnly(const std::string& path)
 
 namespace {
 
-// Writes the bytes to a new temporary file beside path, flushed to disk, with
-// the given mode; returns its name. Throws FileError as writeAtomically does.
-std::string writeTemporary(const std::string& path, std::string_view bytes, mode_t mode)
-{
-    std::string temp = path + ".XXXXXX";
-    Descriptor fd(::mkstemp(temp.data()));
-    if (fd.get() < 0)
-        throw cannotCreate(path, errno);
-    if (::fchmod(fd.get(), mode) != 0 || !writeFully(fd.get(), bytes) || ::fsync(fd.get()) != 0 ||
-        ::close(fd.release()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        throw FileError("Stream write error", error);
+// A temporary file beside its target, named "<target>.<writer's pid>.XXXXXX"
+// and locked while it is written, so that a later save can tell a killed
+// writer's leftover from one another process is still writing. The lock is
+// held until the file has been renamed into place.
+class TemporaryFile {
+public:
+    // Writes the bytes, flushed to disk, with the given mode. Throws
+    // FileError as writeAtomically does.
+    TemporaryFile(const std::string& path, std::string_view bytes, mode_t mode)
+        : name_(path + "." + std::to_string(::getpid()) + ".XXXXXX"), fd_(::mkstemp(name_.data()))
+    {
+        if (fd_.get() < 0)
+            throw cannotCreate(path, errno);
+        if (::flock(fd_.get(), LOCK_EX) != 0 || ::fchmod(fd_.get(), mode) != 0 || !writeFully(fd_.get(), bytes) ||
+            ::fsync(fd_.get()) != 0) {
+            const int error = errno;
+            discard();
+            throw FileError("Stream write error", error);
+        }
     }
-    return temp;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    // Closing releases the lock; the data is on disk since the fsync.
+    ~TemporaryFile() = default;
+
+    [[nodiscard]] const std::string& name() const { return name_; }
+    void discard() const { ::unlink(name_.c_str()); }
+
+private:
+    std::string name_;
+    Descriptor fd_;
+};
+
+// Digits only, as a process id is written.
+std::optional<pid_t> processId(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > 9)
+        return std::nullopt;
+    pid_t pid = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid > 0 ? std::optional<pid_t>(pid) : std::nullopt;
+}
+
+// Removes the temporary files of path left by writers that were killed
+// before their rename: named for path, their process gone and their lock
+// free. A file another running process writes is never touched.
+void removeDeadLeftovers(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix))
+            continue;
+        // "<pid>.XXXXXX" after the prefix.
+        const std::string_view rest = name.substr(prefix.size());
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string_view::npos || rest.size() - dot - 1 != 6)
+            continue;
+        const auto pid = processId(rest.substr(0, dot));
+        if (!pid || *pid == ::getpid() || ::kill(*pid, 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string leftover = (slash == std::string::npos ? std::string() : folder) + std::string(name);
+        Descriptor fd(::open(leftover.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        struct stat st {};
+        if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlink(leftover.c_str());
+    }
+    ::closedir(listing);
 }
 
 mode_t newFileMode()
@@ -134,10 +200,11 @@ void writeAtomically(const std::string& path, std::string_view bytes)
     if (exists && (old.st_mode & 0222) == 0)
         throw cannotCreate(path, EACCES);
 
-    const std::string temp = writeTemporary(path, bytes, exists ? (old.st_mode & 07777) : newFileMode());
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    removeDeadLeftovers(path);
+    const TemporaryFile temp(path, bytes, exists ? (old.st_mode & 07777) : newFileMode());
+    if (::rename(temp.name().c_str(), path.c_str()) != 0) {
         const int error = errno;
-        ::unlink(temp.c_str());
+        temp.discard();
         throw cannotCreate(path, error);
     }
 }
@@ -148,11 +215,12 @@ bool writeIfAbsent(const std::string& path, std::string_view bytes)
     if (::lstat(path.c_str(), &st) == 0)
         return false;
     try {
-        const std::string temp = writeTemporary(path, bytes, newFileMode());
+        removeDeadLeftovers(path);
+        const TemporaryFile temp(path, bytes, newFileMode());
         // The rename refuses to replace a file that appeared meanwhile.
-        if (renameNoReplace(temp, path))
+        if (renameNoReplace(temp.name(), path))
             return true;
-        ::unlink(temp.c_str());
+        temp.discard();
     } catch (const FileError&) {
     }
     return false;

@@ -14,7 +14,8 @@ namespace FileOps {
 
 // Replaces the file's content as one step: a temporary file beside it is
 // written, flushed and renamed over it, so a crash or a full disk leaves the
-// old content. Throws FileError "Cannot create file "<path>". <cause>" when
+// old content. Temporary files of the same target left by writers that were
+// killed are removed first; those of running writers stay. Throws FileError "Cannot create file "<path>". <cause>" when
 // the file cannot be created (a read-only file counts: no write bit set),
 // and "Stream write error" when writing fails.
 void writeAtomically(const std::string& path, std::string_view bytes);
