@@ -1,5 +1,6 @@
 #include "PictureBox.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -32,6 +33,7 @@ void PictureBox::paintEvent(QPaintEvent*)
 void PictureBox::mousePressEvent(QMouseEvent* event)
 {
     lastGlobal_ = event->globalPosition().toPoint();
+    pressButton_ = event->button();
     if (event->button() == Qt::LeftButton)
         leftDown_ = true;
     emit pressed(event->button(), event->modifiers(), event->position().toPoint());
@@ -52,7 +54,9 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event)
 void PictureBox::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool wasFollowing = follow_ != Follow::None;
-    follow_ = Follow::None;
+    // The move or resize ends when the button that began it comes up.
+    if (event->button() == followButton_ || event->buttons() == Qt::NoButton)
+        follow_ = Follow::None;
     if (event->button() == Qt::LeftButton && leftDown_) {
         leftDown_ = false;
         if (!wasFollowing && rect().contains(event->position().toPoint()))
@@ -60,25 +64,32 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
+// X11's interactive move and resize always wait for button 1 to come up,
+// whichever button was pressed, and when asked after a quick click they wait
+// for the next click, the window stuck to the mouse. So on X11 this box
+// follows the mouse itself until the pressing button is released; elsewhere
+// (Wayland) the window system moves the window for a left press.
+void PictureBox::beginFollowing(Follow kind)
+{
+    leftDown_ = false;
+    QWindow* handle = window()->windowHandle();
+    if (pressButton_ == Qt::LeftButton && handle != nullptr && QGuiApplication::platformName() != u"xcb" &&
+        (kind == Follow::Move ? handle->startSystemMove() : handle->startSystemResize(Qt::RightEdge)))
+        return;
+    follow_ = kind;
+    followButton_ = pressButton_;
+    pressGlobal_ = lastGlobal_;
+    windowStart_ = window()->pos();
+    widthStart_ = window()->width();
+}
+
 void PictureBox::beginWindowMove()
 {
-    QWidget* w = window();
-    leftDown_ = false;
-    if (w->windowHandle() && w->windowHandle()->startSystemMove())
-        return;
-    follow_ = Follow::Move;
-    pressGlobal_ = lastGlobal_;
-    windowStart_ = w->pos();
+    beginFollowing(Follow::Move);
 }
 
 void PictureBox::beginWindowResizeRight(int minimumWidth)
 {
-    QWidget* w = window();
-    leftDown_ = false;
-    if (w->windowHandle() && w->windowHandle()->startSystemResize(Qt::RightEdge))
-        return;
-    follow_ = Follow::ResizeRight;
-    pressGlobal_ = lastGlobal_;
-    widthStart_ = w->width();
     minimumWidth_ = minimumWidth;
+    beginFollowing(Follow::ResizeRight);
 }

@@ -5,9 +5,10 @@
 #include <QWidget>
 
 // A picture on a window, shown at its own size or stretched to the widget.
-// It reports presses and clicks, and can hand its window to the window
-// system's interactive move or right-edge resize; where the window system
-// cannot (no window manager), it follows the mouse itself until release.
+// It reports presses and clicks, and can move its window or resize it from
+// the right edge with the mouse until the pressing button is released: on
+// X11 and without a window manager by following the mouse itself, on
+// Wayland through the window system's interactive move.
 class PictureBox final : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ protected:
 
 private:
     enum class Follow { None, Move, ResizeRight };
+    void beginFollowing(Follow kind);
 
     QImage picture_;
     bool stretched_ = false;
@@ -43,4 +45,6 @@ private:
     int widthStart_ = 0;
     int minimumWidth_ = 0;
     QPoint lastGlobal_;
+    Qt::MouseButton pressButton_ = Qt::NoButton;
+    Qt::MouseButton followButton_ = Qt::NoButton;
 };

@@ -110,6 +110,29 @@ class SettingsWindowTest(unittest.TestCase):
         self.x.menu_pick(sx + 60, sy + 25, MENU_WYJDZ)
         self.assertEqual(self.proc.wait(10), 0)
 
+    def test_a_press_of_any_button_moves_the_dialog_until_that_button_is_released(self):
+        dialog, place = self.open_dialog()
+        dx, dy = place[:2]
+        # Title, background and bottom bar, each with the left, middle and right button.
+        for button, (hx, hy) in zip((1, 2, 3, 1, 2, 3), ((40, 20), (250, 25), (150, 132), (60, 295), (20, 295), (4, 150))):
+            what = f"button {button} at ({hx}, {hy})"
+            # A click without a drag leaves the dialog in place, even when the mouse moves on.
+            self.x.click(dx + hx, dy + hy, button=button)
+            time.sleep(0.2)
+            self.x.move_mouse(dx + hx + 70, dy + hy + 50)
+            time.sleep(0.3)
+            self.assertEqual(self.x.geometry(dialog)[:2], (dx, dy), what + ": clicked")
+            # A drag moves it by the drag, and no further once the button is up.
+            self.x.drag(dx + hx, dy + hy, dx + hx - 30, dy + hy + 20, button=button)
+            wait_for(lambda: self.x.geometry(dialog)[:2] == (dx - 30, dy + 20), what=what + ": moved by the drag")
+            dx, dy = dx - 30, dy + 20
+            self.x.move_mouse(dx + hx + 90, dy + hy + 60)
+            time.sleep(0.3)
+            self.assertEqual(self.x.geometry(dialog)[:2], (dx, dy), what + ": stays after the release")
+        self.shot("4-moved-by-every-button")
+        self.x.click(dx + 232 + 32, dy + 290 + 10)  # "Anuluj"
+        wait_for(lambda: not self.x.is_viewable(dialog), what="the dialog closed by Anuluj")
+
 
 if __name__ == "__main__":
     unittest.main()
