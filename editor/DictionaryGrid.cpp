@@ -1,8 +1,42 @@
 #include "DictionaryGrid.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 
-DictionaryGrid::DictionaryGrid(QWidget* parent) : QTableView(parent) {}
+#include <algorithm>
+
+namespace {
+
+int roundUp(int value, int step)
+{
+    return (value + step - 1) / step * step;
+}
+
+} // namespace
+
+DictionaryGrid::DictionaryGrid(QWidget* parent) : QTableView(parent)
+{
+    // Every way of scrolling (keys, wheel, thumb, scrollTo) ends on a row's top.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        const int row = verticalHeader()->defaultSectionSize();
+        if (verticalScrollMode() == ScrollPerPixel && row > 0 && value % row != 0)
+            verticalScrollBar()->setValue(std::min(roundUp(value, row), verticalScrollBar()->maximum()));
+    });
+}
+
+void DictionaryGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    const int row = verticalHeader()->defaultSectionSize();
+    if (verticalScrollMode() != ScrollPerPixel || row <= 0)
+        return;
+    // Room below the last row rather than a sliver of the topmost one.
+    QScrollBar* bar = verticalScrollBar();
+    bar->setSingleStep(row);
+    bar->setPageStep(std::max(row, viewport()->height() / row * row));
+    bar->setRange(0, roundUp(bar->maximum(), row));
+}
 
 bool DictionaryGrid::event(QEvent* event)
 {

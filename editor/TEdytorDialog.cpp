@@ -62,6 +62,7 @@ TEdytorDialog::TEdytorDialog(QWidget* parent, const std::string& katalog)
     SlownikGrid->setModel(model_);
     SlownikGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SlownikGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SlownikGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     SlownikGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     SlownikGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     SlownikGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

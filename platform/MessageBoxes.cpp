@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "WindowFunctions.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -25,6 +27,11 @@ protected:
         closedByControl = true;
         event->accept();
         QDialog::reject();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        undoMinimise(this, event);
+        QMessageBox::changeEvent(event);
     }
 };
 
@@ -77,7 +84,10 @@ BoxButton MessageBoxes::showTitled(BoxKind kind, const QString& title, const QSt
 
     Box box(iconOf(kind), title, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
             QMessageBox::NoButton, QApplication::activeWindow());
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // A title and a close button, no minimise or maximise: a minimised modal
+    // box would leave the program blocked with nothing on screen.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                       Qt::WindowStaysOnTopHint);
     struct Choice {
         const char* caption;
         BoxButton button;

@@ -3,6 +3,7 @@
 #include "AppFonts.h"
 #include "Colours.h"
 #include "PictureBox.h"
+#include "WindowFunctions.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -104,6 +105,18 @@ void SkinnedDialog::keyPressEvent(QKeyEvent* event)
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void SkinnedDialog::showEvent(QShowEvent* event)
+{
+    allowOnlyMoveAndClose(this);
+    QDialog::showEvent(event);
+}
+
+void SkinnedDialog::changeEvent(QEvent* event)
+{
+    undoMinimise(this, event);
+    QDialog::changeEvent(event);
 }
 
 void SkinnedDialog::hideEvent(QHideEvent* event)

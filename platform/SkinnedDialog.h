@@ -37,6 +37,8 @@ protected:
     // Hands the dialog to the window system's interactive move.
     static void startMove(PictureBox* handle);
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -16,6 +16,7 @@ packages=(
   xwayland     # X display inside Wayland sessions
   dbus         # dbus-run-session, which mutter needs
   qt6-wayland  # Qt's Wayland plugin: the strip must not end up native where X is there
+  libxcb1-dev  # window-manager hints of the borderless dialogs
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "Spinner.h"
 
+#include "RepeatAcceleration.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -12,6 +14,7 @@ QToolButton* arrow(QWidget* parent, Qt::ArrowType type)
     button->setArrowType(type);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRepeat(true);
+    button->setAutoRepeatDelay(RepeatAcceleration::FirstDelay);
     return button;
 }
 
@@ -23,8 +26,21 @@ Spinner::Spinner(QLineEdit* buddy, SpinnerRange range, QWidget* parent)
 {
     upButton->setObjectName(QStringLiteral("up"));
     downButton->setObjectName(QStringLiteral("down"));
-    connect(upButton, &QToolButton::clicked, this, [this] { step(+1); });
-    connect(downButton, &QToolButton::clicked, this, [this] { step(-1); });
+    for (QToolButton* button : {upButton, downButton}) {
+        const int direction = button == upButton ? +1 : -1;
+        connect(button, &QToolButton::pressed, this, [this, button] {
+            // A repeat emits pressed again while the arrow is still down.
+            if (!repeating_)
+                button->setAutoRepeatInterval(acceleration_.restart());
+        });
+        connect(button, &QToolButton::clicked, this, [this, button, direction] {
+            repeating_ = button->isDown();
+            if (repeating_)
+                button->setAutoRepeatInterval(acceleration_.next());
+            step(direction);
+        });
+        connect(button, &QToolButton::released, this, [this, button] { repeating_ = button->isDown(); });
+    }
     buddy_->installEventFilter(this);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RepeatAcceleration.h"
 #include "SpinnerRange.h"
 
 #include <QWidget>
@@ -9,7 +10,8 @@ class QToolButton;
 
 // An up-down spinner attached to a read-only edit: its arrows, and the Up
 // and Down keys while the edit has the focus, step the number the edit
-// shows. The arrows never take the focus.
+// shows. The arrows never take the focus; held down, they repeat faster
+// and faster.
 class Spinner final : public QWidget {
     Q_OBJECT
 public:
@@ -32,4 +34,6 @@ protected:
 private:
     QLineEdit* buddy_;
     SpinnerRange range_;
+    RepeatAcceleration acceleration_;
+    bool repeating_ = false;
 };

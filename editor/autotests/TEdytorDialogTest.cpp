@@ -331,6 +331,33 @@ TEST_F(TEdytorDialogTest, EnterSearchesFromTheSearchBoxAndPressesTheFocusedButto
     EXPECT_EQ(boxes_[0].text, kQuestion) << "Enter on \"Zakończ\" asks to close";
 }
 
+TEST_F(TEdytorDialogTest, CurrentRowAndTopRowAreWhollyVisibleAfterCtrlEndOrASearchNearTheEnd)
+{
+    TEdytorDialog& d = open("szukaj.txt");
+    for (int i = 0; i < 40; ++i)
+        model().appendRow();
+    model().setData(model().index(model().rows() - 2, 1), QStringLiteral("na końcu"), Qt::EditRole);
+    d.show();
+    DictionaryGrid* grid = d.SlownikGrid;
+    const auto wholly = [grid](int row) {
+        const int top = grid->rowViewportPosition(row);
+        return top >= 0 && top + grid->rowHeight(row) <= grid->viewport()->height();
+    };
+    const auto check = [&](const char* what) {
+        EXPECT_TRUE(wholly(current().row())) << what << ": the current row";
+        EXPECT_EQ(grid->rowViewportPosition(grid->rowAt(0)), 0) << what << ": no sliver under the headings";
+    };
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(current().row(), model().rows() - 1);
+    check("Ctrl+End");
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    d.SzukajEdit->setText(QStringLiteral("na końcu"));
+    d.Button3->click();
+    ASSERT_EQ(current().row(), model().rows() - 2);
+    check("search");
+}
+
 TEST_F(TEdytorDialogTest, SearchForUpperCaseOrNothingFindsNothing)
 {
     TEdytorDialog& d = open("szukaj.txt");

@@ -64,13 +64,26 @@ class EditorWindowTest(unittest.TestCase):
         box = self.x.window_of(self.proc.pid, title="Warning")
         wait_for(lambda: self.x.run("xdotool", "getactivewindow").strip() == str(int(box, 16)),
                  what="the question active")
+        self.assert_neither_minimised_nor_maximised(box)
         return box
+
+    def assert_neither_minimised_nor_maximised(self, win):
+        """A minimised modal window leaves the program blocked with nothing on
+        screen: the window asks for neither, and comes back when the window
+        manager (openbox ignores the request) minimises it anyway."""
+        functions = self.x.run("xprop", "-id", win, "_MOTIF_WM_HINTS").split("=")[-1].split(",")
+        self.assertTrue(int(functions[0], 16) & 1, "functions given")
+        self.assertEqual(int(functions[1], 16) & (1 | 8 | 16), 0, "neither all, minimise nor maximise")
+        self.x.xdotool("windowminimize", win)
+        time.sleep(0.5)
+        wait_for(lambda: self.x.is_viewable(win), what="the window back after minimising")
 
     def test_edit_a_cell_save_and_close(self):
         editor, place = self.open_editor()
         gx, gy, w, h = place
         self.assertEqual((w, h), (592, 366))
         self.assertFalse(self.x.has_frame(editor))
+        self.assert_neither_minimised_nor_maximised(editor)
         self.assertEqual(self.pixel(gx + 2 + 2, gy + 32 + 3), HEADING)
         self.assertEqual(self.pixel(gx + 1 + 300, gy + 334 + 15), PANEL)
         self.assertEqual(self.pixel(gx + 2 + 570, gy + 32 + 25 + 5 * 25), STRIP)
