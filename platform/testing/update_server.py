@@ -15,7 +15,9 @@ import os
 import re
 import shutil
 import subprocess
+import time
 import urllib.request
+import uuid
 from pathlib import Path
 
 from xsession import wait_for
@@ -26,6 +28,10 @@ PUBLISHED = ("slownik.exe", "slownik.txt", "slownik.manifest", "slownik.manifest
 
 
 class TestUpdateServer:
+    # Asked while waiting for the server, with a token of this instance; the
+    # program never sends it, so it is left out of requests().
+    PROBE = "/vandra/sprawdz.php?exe=probe-"
+
     def __init__(self, folder, host=None, sign=None):
         self.folder = Path(folder)
         self.host = host or os.environ["SLOWNIK_TEST_UPDATE_HOST"]
@@ -63,19 +69,35 @@ class TestUpdateServer:
         for name in PUBLISHED:
             shutil.copy2(old / "vandra" / name, self.www / "vandra" / name)
 
-    def start(self):
+    def start(self, timeout=180):
+        """Serves the folder. The address is compiled into the test builds, so
+        while another test run holds it, this waits for it to become free."""
         address, port = self.host.rsplit(":", 1)
-        self.log = open(self.folder / "server.log", "w")
-        self.process = subprocess.Popen(["php", "-S", f"{address}:{port}", "-t", str(self.www)],
-                                        stdout=self.log, stderr=subprocess.STDOUT)
         opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+        probe = f"{self.PROBE}{uuid.uuid4().hex}"
+        deadline = time.monotonic() + timeout
+        while True:
+            self.log = open(self.folder / "server.log", "w")
+            self.process = subprocess.Popen(["php", "-S", f"{address}:{port}", "-t", str(self.www)],
+                                            stdout=self.log, stderr=subprocess.STDOUT)
 
-        def answers():
-            try:
-                return opener.open(f"http://{self.host}/vandra/sprawdz.php?exe=x", timeout=1).read() == b"1"
-            except OSError:
-                return False
-        wait_for(answers, timeout=15, what="the update server")
+            def ours():
+                if self.process.poll() is not None:
+                    return True
+                try:
+                    with opener.open(f"http://{self.host}{probe}", timeout=1) as reply:
+                        reply.read()
+                except OSError:
+                    return False
+                return probe in (self.folder / "server.log").read_text(errors="replace")
+            wait_for(ours, timeout=15, what="the update server")
+            if self.process.poll() is None:
+                break
+            # Another server holds the address.
+            self.log.close()
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{self.host} stays in use by another server")
+            time.sleep(1)
         self.mark()
 
     def stop(self):
@@ -88,7 +110,7 @@ class TestUpdateServer:
     def all_requests(self):
         self.log.flush()
         text = (self.folder / "server.log").read_text(errors="replace")
-        return re.findall(r"\[\d{3}\]: GET (\S+)", text)
+        return [path for path in re.findall(r"\[\d{3}\]: GET (\S+)", text) if not path.startswith(self.PROBE)]
 
     def mark(self):
         """From now on requests() lists only what comes after this call."""
