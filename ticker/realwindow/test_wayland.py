@@ -109,42 +109,50 @@ class NativeWaylandTest(unittest.TestCase):
         for n in range(20):
             with self.subTest(close=n):
                 (self.app / "konfig.cfg").write_bytes(settings(150, 120, 100))
-                # Onto weston's panel, where no window goes, so that the
+                # Out of weston's window and back onto its panel, where no
+                # window goes: weston sees the pointer come in, and the
                 # pointer hides no pixel of the strip.
+                self.x.move_mouse(1200, 700)
                 self.x.move_mouse(500, 10)
                 proc = subprocess.Popen(["./slownik"], cwd=self.app, env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-                self.x.processes.append(proc)
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                # A strip left over from a failed round must not be found in the next.
                 self.addCleanup(stop, proc)
                 try:
-                    left, top = wait_for(lambda: find_strip(self.x.pixels(0, 0, 1000, 600), 140), timeout=20,
-                                         what="the strip on weston's screen")
-                except Exception:
-                    self.x.screenshot(ARTIFACTS / f"not-found-{n}.png")
-                    raise
-                if n == 0:
-                    self.x.screenshot(ARTIFACTS / "native.png")
-                # The close button at the strip's top right. A loaded machine
-                # may lose a click on its way through weston: then nothing
-                # is saved, and the click is repeated.
-                saved = None
-                for _ in range(5):
-                    self.x.click(left + 140 - 12, top + 8)
-                    saved = wait_for_or_none(lambda: place_and_width(self.app / "konfig.cfg") != (150, 120, 100)
-                                             or proc.poll() is not None, 3)
-                    if saved:
-                        break
-                self.assertTrue(saved, "five clicks on the close button did not close the strip")
-                # Once the close has saved, the process ends within a second.
-                try:
-                    proc.wait(1.0)
-                except subprocess.TimeoutExpired:
-                    self.x.screenshot(ARTIFACTS / f"not-ended-{n}.png")
-                    proc.kill()
-                    proc.wait()
-                    self.fail("still running 1 s after the close had saved konfig.cfg")
-                self.assertEqual(proc.returncode, 0, proc.stderr.read().decode(errors="replace"))
-                self.assertEqual(place_and_width(self.app / "konfig.cfg"), (150, 120, 140))
+                    self.close_once(proc, n)
+                finally:
+                    stop(proc)
+
+    def close_once(self, proc, n):
+        try:
+            left, top = wait_for(lambda: find_strip(self.x.pixels(0, 0, 1000, 600), 140), timeout=20,
+                                 what="the strip on weston's screen")
+        except Exception:
+            self.x.screenshot(ARTIFACTS / f"not-found-{n}.png")
+            raise
+        if n == 0:
+            self.x.screenshot(ARTIFACTS / "native.png")
+        # The close button at the strip's top right. A loaded machine
+        # may lose a click on its way through weston: then nothing
+        # is saved, and the click is repeated.
+        saved = None
+        for _ in range(5):
+            self.x.click(left + 140 - 12, top + 8)
+            saved = wait_for_or_none(lambda: place_and_width(self.app / "konfig.cfg") != (150, 120, 100)
+                                     or proc.poll() is not None, 3)
+            if saved:
+                break
+        self.assertTrue(saved, "five clicks on the close button did not close the strip")
+        # Once the close has saved, the process ends within a second.
+        try:
+            proc.wait(1.0)
+        except subprocess.TimeoutExpired:
+            self.x.screenshot(ARTIFACTS / f"not-ended-{n}.png")
+            proc.kill()
+            proc.wait()
+            self.fail("still running 1 s after the close had saved konfig.cfg")
+        self.assertEqual(proc.returncode, 0)
+        self.assertEqual(place_and_width(self.app / "konfig.cfg"), (150, 120, 140))
 
 
 def x_run(env, *argv):
