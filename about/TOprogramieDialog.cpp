@@ -1,5 +1,6 @@
 #include "TOprogramieDialog.h"
 
+#include "AccessibleRole.h"
 #include "AppFonts.h"
 #include "KeyedPicture.h"
 #include "PictureBox.h"
@@ -53,6 +54,7 @@ TOprogramieDialog::TOprogramieDialog(QWidget* parent)
     Image2 = obrazek(this, "Image2", QStringLiteral(":/about/pictures/Image2.png"), QRect(56, 240, 192, 28));
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->setToolTip(QStringLiteral("Odwiedź nas!"));
+    setAccessibleRole(Image2, QAccessible::Link, Image2->toolTip());
 
     Image3 = obrazek(this, "Image3", QStringLiteral(":/about/pictures/Image3.png"), QRect(240, 240, 60, 46));
 
@@ -62,9 +64,11 @@ TOprogramieDialog::TOprogramieDialog(QWidget* parent)
     Label3->setFont(bold);
     Label3->adjustSize();
     Label3->installEventFilter(this);
+    setAccessibleRole(Label3, QAccessible::Button, QStringLiteral("Zamknij"));
 
     LicencjaMemo = new QPlainTextEdit(this);
     LicencjaMemo->setObjectName(QStringLiteral("LicencjaMemo"));
+    LicencjaMemo->setAccessibleName(QStringLiteral("Licencja"));
     LicencjaMemo->setGeometry(16, 56, 273, 145);
     LicencjaMemo->setFont(AppFonts::memoFont());
     QPalette memo = LicencjaMemo->palette();

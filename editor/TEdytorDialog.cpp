@@ -31,7 +31,10 @@ constexpr int kLineWidth = 1;
 constexpr int kRowHeight = 24;
 
 const char* const kGridStyle = R"(
-QTableView#SlownikGrid { background-color: rgb(26, 153, 204); gridline-color: rgb(192, 192, 192); border: none; }
+QTableView#SlownikGrid {
+    background-color: rgb(26, 153, 204); gridline-color: rgb(192, 192, 192); border: none;
+    selection-background-color: rgb(0, 38, 77); selection-color: white;
+}
 QHeaderView { background-color: rgb(26, 153, 204); border: none; }
 QHeaderView::section {
     background-color: rgb(192, 233, 248); color: black; padding-left: 2px;
@@ -56,6 +59,7 @@ TEdytorDialog::TEdytorDialog(QWidget* parent, const std::string& katalog)
 
     SlownikGrid = new DictionaryGrid(this);
     SlownikGrid->setObjectName(QStringLiteral("SlownikGrid"));
+    SlownikGrid->setAccessibleName(QStringLiteral("Słownik"));
     SlownikGrid->setGeometry(2, 32, 588, 281);
     SlownikGrid->setFrameShape(QFrame::NoFrame);
     SlownikGrid->setStyleSheet(QString::fromLatin1(kGridStyle));
@@ -135,6 +139,7 @@ void TEdytorDialog::utworzPanel()
     SzukajEdit->setObjectName(QStringLiteral("SzukajEdit"));
     SzukajEdit->setGeometry(8, 0, 121, 24);
     SzukajEdit->setToolTip(QStringLiteral("Wpisz szukany tekst"));
+    SzukajEdit->setAccessibleName(SzukajEdit->toolTip());
     Button3 = button("Button3", QStringLiteral("Szukaj"), QRect(136, 0, 57, 25));
     Button4 = button("Button4", QStringLiteral("Zakończ"), QRect(504, 0, 75, 25));
 

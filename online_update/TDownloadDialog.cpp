@@ -42,6 +42,7 @@ TDownloadDialog::TDownloadDialog(QWidget* parent, UpdateServer serwer)
       zakonczProgram_([] { QCoreApplication::exit(0); })
 {
     ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setAccessibleName(QStringLiteral("Postęp pobierania"));
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(8, 40, 193, 25);
     ProgressBar1->setRange(0, 100);

@@ -8,4 +8,7 @@ namespace Colours {
 inline const QColor Strip{26, 153, 204};
 // The skin's red.
 inline const QColor SkinRed{183, 16, 8};
+// Keyboard focus and selection on the dialogs: dark navy, 4.4:1 against the
+// strip colour and 14:1 against white (the toolkit's blue is 1.1:1 there).
+inline const QColor Focus{0, 38, 77};
 } // namespace Colours

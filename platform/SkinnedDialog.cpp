@@ -1,7 +1,9 @@
 #include "SkinnedDialog.h"
 
+#include "AccessibleRole.h"
 #include "AppFonts.h"
 #include "Colours.h"
+#include "FocusRing.h"
 #include "PictureBox.h"
 #include "WindowFunctions.h"
 
@@ -20,6 +22,9 @@ SkinnedDialog::SkinnedDialog(QWidget* parent, const QString& caption, QSize clie
     setAutoFillBackground(true);
     QPalette face = palette();
     face.setColor(QPalette::Window, Colours::Strip);
+    // Focus frames and selections in a colour that stands out from the face.
+    face.setColor(QPalette::Highlight, Colours::Focus);
+    face.setColor(QPalette::HighlightedText, Qt::white);
     setPalette(face);
 
     // The frame picture: black all over, the strip colour inside a one-pixel border.
@@ -40,6 +45,7 @@ SkinnedDialog::SkinnedDialog(QWidget* parent, const QString& caption, QSize clie
     Image1->setStretched(true);
     Image1->setPicture(titlePicture());
     connect(Image1, &PictureBox::pressed, this, [this] { startMove(Image1); });
+    setAccessibleRole(Image1, QAccessible::Graphic, QStringLiteral("Przesuń okno"));
 
     NazwaOkna = new QLabel(title, this);
     NazwaOkna->setObjectName(QStringLiteral("NazwaOkna"));
@@ -50,6 +56,8 @@ SkinnedDialog::SkinnedDialog(QWidget* parent, const QString& caption, QSize clie
     NazwaOkna->adjustSize();
     // Centred on the bar, whatever the font's width.
     NazwaOkna->move(Image1->x() + (Image1->width() - NazwaOkna->width()) / 2, 2);
+
+    new FocusRing(this);
 }
 
 QImage SkinnedDialog::titlePicture()

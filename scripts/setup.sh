@@ -17,6 +17,7 @@ packages=(
   dbus         # dbus-run-session, which mutter needs
   qt6-wayland  # Qt's Wayland plugin: the strip must not end up native where X is there
   libxcb1-dev  # window-manager hints of the borderless dialogs
+  python3-pyatspi  # the accessibility test reads what a screen reader sees
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -26,6 +26,8 @@ Spinner::Spinner(QLineEdit* buddy, SpinnerRange range, QWidget* parent)
 {
     upButton->setObjectName(QStringLiteral("up"));
     downButton->setObjectName(QStringLiteral("down"));
+    upButton->setAccessibleName(QStringLiteral("Zwiększ"));
+    downButton->setAccessibleName(QStringLiteral("Zmniejsz"));
     for (QToolButton* button : {upButton, downButton}) {
         const int direction = button == upButton ? +1 : -1;
         connect(button, &QToolButton::pressed, this, [this, button] {

@@ -94,6 +94,11 @@ TKonfigDialog::TKonfigDialog(QWidget* parent)
     AutoStartCheck->setObjectName(QStringLiteral("AutoStartCheck"));
     AutoStartCheck->setGeometry(32, 24, 233, 17);
 
+    // Screen readers name each control by the caption beside it.
+    PikseleEdit->setAccessibleName(Label1->text());
+    InterwalEdit->setAccessibleName(Label2->text());
+    KategoriaCombo->setAccessibleName(Label3->text());
+
     setTabOrder(PikseleEdit, InterwalEdit);
     setTabOrder(InterwalEdit, KategoriaCombo);
     setTabOrder(KategoriaCombo, AutoStartCheck);

@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "AccessibleRole.h"
 #include "AppFonts.h"
 #include "Application.h"
 #include "ApplicationPaths.h"
@@ -70,6 +71,20 @@ TForm1::~TForm1()
         Form1 = nullptr;
 }
 
+// What screen readers announce: the pictures by what they do, the paint box
+// by the entries in view (set by each frame).
+void TForm1::nazwijDlaCzytnikow()
+{
+    setAccessibleName(QStringLiteral("Orlenta Vandra"));
+    setAccessibleRole(SkorkaMinim, QAccessible::Button, QStringLiteral("Minimalizuj"));
+    setAccessibleRole(SkorkaZamknij, QAccessible::Button, QStringLiteral("Zamknij"));
+    for (PictureBox* handle : {SkorkaLewe, SkorkaTlo, SkorkaSrodek})
+        setAccessibleRole(handle, QAccessible::Graphic, QStringLiteral("Przesuń pasek"));
+    setAccessibleRole(SkorkaPrawe, QAccessible::Graphic, QStringLiteral("Zmień szerokość paska"));
+    setAccessibleRole(PaintBox1, QAccessible::StaticText, QString());
+    setAccessibleRole(SpacjaImg, QAccessible::Graphic, QStringLiteral("Separator"));
+}
+
 void TForm1::utworzSkorke()
 {
     const int w = kDesignWidth;
@@ -90,6 +105,7 @@ void TForm1::utworzSkorke()
     SpacjaImg->setPicture(KeyedPicture::load(QStringLiteral(":/skin/SpacjaImg.png")));
     SpacjaImg->setGeometry(72, 8, 14, 13);
     SpacjaImg->hide();
+    nazwijDlaCzytnikow();
 
     Timer1 = new Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -295,7 +311,9 @@ void TForm1::WczytajSlownik(const std::string& plik)
 void TForm1::WyswietlSlowa()
 {
     PaintBox1->setSeparator(SpacjaImg->picture());
+    PaintBox1->zacznijKlatke();
     RysujKlatke(*this, Ustawienia.Piksele, *PaintBox1);
+    PaintBox1->zakonczKlatke();
     PaintBox1->update();
 }
 

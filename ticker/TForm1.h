@@ -83,6 +83,7 @@ private:
     void FormResize();
     void FormClose();
     void utworzSkorke();
+    void nazwijDlaCzytnikow();
     void utworzMenu();
 
     bool przywroconoDomyslne_ = false;

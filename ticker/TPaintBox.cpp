@@ -52,10 +52,26 @@ void TPaintBox::rysujTekst(int x, int y, std::string_view tekst, std::uint32_t k
     // Nothing of a text that starts at the right edge or beyond can show.
     if (x >= surface_.width())
         return;
+    const QString text = Cp1250::toUnicode(tekst);
+    if (kolor == Ticker::KolorTekstu && x + metrics_.horizontalAdvance(text) > 0)
+        tekstyKlatki_.append(text);
     QPainter painter(&surface_);
     painter.setFont(tickerFont_);
     painter.setPen(QColor::fromRgb(kolor));
-    painter.drawText(QPoint(x, y + metrics_.ascent()), Cp1250::toUnicode(tekst));
+    painter.drawText(QPoint(x, y + metrics_.ascent()), text);
+}
+
+void TPaintBox::zacznijKlatke()
+{
+    tekstyKlatki_.clear();
+}
+
+void TPaintBox::zakonczKlatke()
+{
+    const QString widoczne = tekstyKlatki_.join(QStringLiteral("; "));
+    // Setting the name tells screen readers; only a change is news.
+    if (widoczne != accessibleName())
+        setAccessibleName(widoczne);
 }
 
 void TPaintBox::wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t kolor)

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 // The ticker's drawing surface. Qt draws on a widget only inside its paint
@@ -24,6 +25,11 @@ public:
     [[nodiscard]] const QImage& surface() const { return surface_; }
     // Drops everything drawn so far.
     void wyczysc();
+
+    // Around one frame: the texts it draws in the ink colour, the entries in
+    // view, become the box's accessible name for screen readers.
+    void zacznijKlatke();
+    void zakonczKlatke();
 
     // The picture rysujObrazek draws, its key colour already transparent.
     void setSeparator(const QImage& picture);
@@ -50,4 +56,5 @@ private:
     QImage separator_;
     QFont tickerFont_;
     QFontMetrics metrics_;
+    QStringList tekstyKlatki_;
 };

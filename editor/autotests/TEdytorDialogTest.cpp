@@ -6,6 +6,7 @@
 #include "FileOps.h"
 #include "MessageBoxes.h"
 #include "PictureBox.h"
+#include "Contrast.h"
 #include "TitleCentring.h"
 
 #include <QApplication>
@@ -356,6 +357,25 @@ TEST_F(TEdytorDialogTest, CurrentRowAndTopRowAreWhollyVisibleAfterCtrlEndOrASear
     d.Button3->click();
     ASSERT_EQ(current().row(), model().rows() - 2);
     check("search");
+}
+
+// The current cell and the search hit were the toolkit's blue on the strip's blue.
+TEST_F(TEdytorDialogTest, CurrentCellAndSearchHitStandOutFromTheGrid)
+{
+    TEdytorDialog& d = open("szukaj.txt");
+    d.show();
+    d.activateWindow();
+    QApplication::setActiveWindow(&d);
+    DictionaryGrid* grid = d.SlownikGrid;
+    grid->setFocus();
+    grid->clearSelection();
+    const QImage before = grid->viewport()->grab().toImage();
+    d.SzukajEdit->setText(QStringLiteral("ab"));
+    d.Button3->click();
+    ASSERT_EQ(current(), model().index(2, 2));
+    const QImage after = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(current()).adjusted(2, 2, -2, -2);
+    EXPECT_GE(pixelsStandingOut(before, after, cell), cell.width() * cell.height() / 2);
 }
 
 TEST_F(TEdytorDialogTest, SearchForUpperCaseOrNothingFindsNothing)

@@ -14,6 +14,7 @@
 #include "TForm1.h"
 #include "TPaintBox.h"
 #include "Timer.h"
+#include "Contrast.h"
 #include "TitleCentring.h"
 
 #include <QCheckBox>
@@ -500,3 +501,24 @@ TEST_F(KonfigDialogTest, EnterAndEscapeDoNothing)
 }
 
 } // namespace
+
+// The toolkit's focus colour on the strip colour was 1.1:1: the focused
+// control looked like the others.
+TEST_F(KonfigDialogTest, FocusedControlStandsOutFromWhatWasThere)
+{
+    start();
+    otworz();
+    dialog_->activateWindow();
+    QApplication::setActiveWindow(dialog_);
+    for (QWidget* control : std::initializer_list<QWidget*>{dialog_->PikseleEdit, dialog_->InterwalEdit,
+                                                            dialog_->KategoriaCombo, dialog_->AutoStartCheck}) {
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        const QImage before = dialog_->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
+        const QImage after = dialog_->grab().toImage();
+        const QRect around(control->mapTo(dialog_, QPoint(-3, -3)), control->size() + QSize(6, 6));
+        EXPECT_GE(pixelsStandingOut(before, after, around), control->width()) << control->objectName().toStdString();
+    }
+}

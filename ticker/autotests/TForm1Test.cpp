@@ -230,6 +230,19 @@ TEST_F(MainWindowTest, RestoreWithoutASettingsFileShowsTheErrorAndChangesNothing
     EXPECT_TRUE(FileOps::fileSize(konfig()).has_value());
 }
 
+TEST_F(MainWindowTest, PaintBoxTellsScreenReadersTheEntriesInView)
+{
+    FileOps::writeAtomically(dir() + "slownik.txt", "\"dog\";\"pies\";\"dom\"\r\n");
+    putKonfig(stored(400));
+    TForm1 form(dir());
+    form.show();
+    for (int frame = 0; frame < 400 && form.PaintBox1->accessibleName().isEmpty(); ++frame)
+        form.Timer1Timer();
+    EXPECT_EQ(form.PaintBox1->accessibleName(), QStringLiteral("pies- dog"));
+    EXPECT_EQ(form.SkorkaZamknij->accessibleName(), QStringLiteral("Zamknij"));
+    EXPECT_EQ(form.SkorkaMinim->accessibleName(), QStringLiteral("Minimalizuj"));
+}
+
 TEST_F(MainWindowTest, ReadOnlyFilesAreNeitherRestoredNorRemoved)
 {
     putKonfig(stored(400));
