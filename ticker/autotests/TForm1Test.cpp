@@ -217,6 +217,9 @@ TEST_F(MainWindowTest, SettingsSavedAfterARestoreAreNotOverwrittenAtClosing)
     EXPECT_EQ(u.Lewo, 10);
 }
 
+const QString kRestoreFailed = QStringLiteral("Nie udało się przywrócić konfiguracji domyślnej.\r\n"
+                                             "Proszę ręcznie skasować plik \"konfig.cfg\".");
+
 TEST_F(MainWindowTest, RestoreWithoutASettingsFileShowsTheErrorAndChangesNothing)
 {
     TForm1 form(dir());
@@ -224,8 +227,7 @@ TEST_F(MainWindowTest, RestoreWithoutASettingsFileShowsTheErrorAndChangesNothing
     form.Przywrkonfiguracjdomyln1Click();
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].kind, BoxKind::Error);
-    EXPECT_EQ(boxes_[0].text, QStringLiteral("Nie udało się przywrócić konfiguracji domyślnej.\r\n"
-                                             "Proszę ręcznie skasować plik \"konfig.cfg\"."));
+    EXPECT_EQ(boxes_[0].text, kRestoreFailed);
     form.close();
     EXPECT_TRUE(FileOps::fileSize(konfig()).has_value());
 }
@@ -255,8 +257,7 @@ TEST_F(MainWindowTest, ReadOnlyFilesAreNeitherRestoredNorRemoved)
     form.UsunZAutoStartu();
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_[0].kind, BoxKind::Error);
-    EXPECT_EQ(boxes_[0].text, QStringLiteral("Nie udało się przywrócić konfiguracji domyślnej.\r\n"
-                                             "Proszę ręcznie skasować plik \"konfig.cfg\"."));
+    EXPECT_EQ(boxes_[0].text, kRestoreFailed);
     EXPECT_EQ(boxes_[1].kind, BoxKind::Warning);
     EXPECT_EQ(boxes_[1].text, QStringLiteral("Nie udało się usunąć program z Autostartu"));
     EXPECT_EQ(FileOps::fileSize(konfig()), 72);
