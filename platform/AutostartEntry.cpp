@@ -61,6 +61,8 @@ std::string AutostartEntry::contents(const std::string& executable, const std::s
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Orlenta Vandra\n"
+           "Icon=" SLOWNIK_APP_ID "\n"
+           "TryExec=" + escapeValue(executable) + "\n"
            "Exec=" + quoteExec(executable) + "\n"
            "Path=" + escapeValue(workingDirectory) + "\n";
 }

@@ -4,7 +4,9 @@
 
 // The per-user start-at-log-on entry: a freedesktop autostart file
 // "Orlenta Vandra.desktop" in $XDG_CONFIG_HOME/autostart (~/.config/autostart
-// when the variable is unset or empty).
+// when the variable is unset or empty). It carries the installed icon's name,
+// and TryExec names the program, so that a removed application folder leaves
+// an entry the desktop skips instead of one it fails to run.
 class AutostartEntry final {
 public:
     [[nodiscard]] static std::string entryPath();

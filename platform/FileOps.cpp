@@ -182,6 +182,16 @@ void removeDeadLeftovers(const std::string& path)
     ::closedir(listing);
 }
 
+// Renames the written temporary file over the path, or removes it.
+void moveIntoPlace(const TemporaryFile& temp, const std::string& path)
+{
+    if (::rename(temp.name().c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        temp.discard();
+        throw cannotCreate(path, error);
+    }
+}
+
 mode_t newFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -201,12 +211,13 @@ void writeAtomically(const std::string& path, std::string_view bytes)
         throw cannotCreate(path, EACCES);
 
     removeDeadLeftovers(path);
-    const TemporaryFile temp(path, bytes, exists ? (old.st_mode & 07777) : newFileMode());
-    if (::rename(temp.name().c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        temp.discard();
-        throw cannotCreate(path, error);
-    }
+    moveIntoPlace(TemporaryFile(path, bytes, exists ? (old.st_mode & 07777) : newFileMode()), path);
+}
+
+void replaceFile(const std::string& path, std::string_view bytes, unsigned mode)
+{
+    removeDeadLeftovers(path);
+    moveIntoPlace(TemporaryFile(path, bytes, static_cast<mode_t>(mode)), path);
 }
 
 bool writeIfAbsent(const std::string& path, std::string_view bytes)

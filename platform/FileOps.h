@@ -20,6 +20,10 @@ namespace FileOps {
 // and "Stream write error" when writing fails.
 void writeAtomically(const std::string& path, std::string_view bytes);
 
+// As writeAtomically, but the new file gets this mode whatever the old one
+// had (a program copied into place), and a read-only old file is replaced too.
+void replaceFile(const std::string& path, std::string_view bytes, unsigned mode);
+
 // Creates the file with these bytes unless one of that name exists, as one
 // step (written beside it, flushed, renamed without replacing); false when
 // the file exists or could not be written.

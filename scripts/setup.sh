@@ -18,6 +18,11 @@ packages=(
   qt6-wayland  # Qt's Wayland plugin: the strip must not end up native where X is there
   libxcb1-dev  # window-manager hints of the borderless dialogs
   python3-pyatspi  # the accessibility test reads what a screen reader sees
+  desktop-file-utils  # desktop-file-validate: the launcher and autostart entries
+  appstream           # appstreamcli validate: the metainfo
+  dpkg-dev            # dpkg-shlibdeps: the package's dependencies (cpack -G DEB)
+  lintian             # checks the package
+  librsvg2-bin        # rsvg-convert: packaging/make_icon.sh renders the icon sizes
 )
 missing=()
 for p in "${packages[@]}"; do

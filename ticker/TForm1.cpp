@@ -13,6 +13,7 @@
 #include "MessageBoxes.h"
 #include "PictureBox.h"
 #include "PlikKonfiguracji.h"
+#include "SelfUpdateSetting.h"
 #include "TPaintBox.h"
 #include "Timer.h"
 
@@ -334,6 +335,13 @@ void TForm1::Konfiguracja1Click()
 
 void TForm1::Pobierzsownik1Click()
 {
+    if (!selfUpdateBuiltIn()) {
+        MessageBoxes::show(BoxKind::Information,
+                           QStringLiteral("Aktualizacje programu przychodzą razem z pakietami systemu.\r\n"
+                                          "Zainstaluj je menedżerem pakietów."),
+                           BoxOk);
+        return;
+    }
     DownloadDialog->Pokaz();
 }
 

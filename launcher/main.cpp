@@ -1,0 +1,52 @@
+// The command that starts slownik for the user who runs it: makes or
+// refreshes the user's application folder from the installed master copy,
+// then runs the program from there in place of itself, with no arguments.
+#include "ApplicationPaths.h"
+#include "FileOps.h"
+#include "MessageBoxes.h"
+#include "UserFolder.h"
+
+#include <QApplication>
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Tells the user on the desktop when there is one, and on standard error.
+void report(const std::string& folder, const std::string& cause)
+{
+    std::fprintf(stderr, "slownik: %s: %s\n", folder.c_str(), cause.c_str());
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return;
+    int argc = 1;
+    char name[] = "slownik";
+    char* argv[] = {name, nullptr};
+    const QApplication application(argc, argv);
+    MessageBoxes::show(BoxKind::Error,
+                       QStringLiteral("Nie udało się przygotować folderu programu %1.\r\n%2")
+                           .arg(QString::fromLocal8Bit(folder), QString::fromLocal8Bit(cause)),
+                       BoxOk);
+}
+
+} // namespace
+
+int main()
+{
+    const std::string master = ApplicationPaths::applicationDirectory() + SLOWNIK_MASTER_FROM_LAUNCHER "/";
+    const std::string user = UserFolder::location();
+    const std::string program = user + "slownik";
+    try {
+        UserFolder::refresh(master, user);
+    } catch (const std::exception& error) {
+        report(user, error.what());
+        // An older copy that is still there is better than nothing.
+        if (::access(program.c_str(), X_OK) != 0)
+            return 1;
+    }
+    if (::chdir(user.c_str()) == 0)
+        ::execl(program.c_str(), "slownik", static_cast<char*>(nullptr));
+    report(user, FileOps::describeError(errno));
+    return 1;
+}

@@ -1,0 +1,6 @@
+#include "SelfUpdateSetting.h"
+
+bool selfUpdateBuiltIn()
+{
+    return SLOWNIK_SELF_UPDATE;
+}
