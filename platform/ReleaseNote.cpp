@@ -18,7 +18,7 @@ std::uint32_t word(const char* p)
 
 constexpr std::size_t padded(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
 
-std::optional<std::uint32_t> findInNotes(const std::vector<char>& notes)
+std::optional<std::uint64_t> findInNotes(const std::vector<char>& notes)
 {
     const ReleaseNote::Layout ours;
     std::size_t at = 0;
@@ -32,8 +32,8 @@ std::optional<std::uint32_t> findInNotes(const std::vector<char>& notes)
         if (nameSize > notes.size() || descriptionSize > notes.size() || next > notes.size())
             return std::nullopt;
         if (nameSize == sizeof ours.name && std::memcmp(&notes[name], ours.name, sizeof ours.name) == 0 &&
-            type == ReleaseNote::Type && descriptionSize == sizeof ours.release)
-            return word(&notes[description]);
+            type == ReleaseNote::Type && descriptionSize == ours.descriptionSize)
+            return word(&notes[description]) | std::uint64_t{word(&notes[description + 4])} << 32;
         at = next;
     }
     return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<std::uint32_t> findInNotes(const std::vector<char>& notes)
 
 } // namespace
 
-std::optional<std::uint32_t> ReleaseNote::read(const std::string& program)
+std::optional<std::uint64_t> ReleaseNote::read(const std::string& program)
 {
     std::ifstream in(program, std::ios::binary);
     Elf64_Ehdr header{};

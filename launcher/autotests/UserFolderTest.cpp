@@ -13,11 +13,11 @@
 namespace {
 
 // The sample program with its release note renumbered.
-std::string programOfRelease(std::uint32_t release)
+std::string programOfRelease(std::uint64_t release)
 {
     std::string bytes = FileOps::readAll(RELEASE_NOTE_SAMPLE);
     const ReleaseNote::Layout layout;
-    const std::string header(reinterpret_cast<const char*>(&layout), offsetof(ReleaseNote::Layout, release));
+    const std::string header(reinterpret_cast<const char*>(&layout), offsetof(ReleaseNote::Layout, releaseLow));
     const auto at = bytes.find(header);
     EXPECT_NE(at, std::string::npos);
     std::memcpy(&bytes[at + header.size()], &release, sizeof release);
@@ -49,7 +49,7 @@ protected:
         installMaster(2);
     }
 
-    void installMaster(std::uint32_t release)
+    void installMaster(std::uint64_t release)
     {
         FileOps::replaceFile(master + "slownik", programOfRelease(release), 0555);
         FileOps::replaceFile(master + "update", "#!/bin/sh\n# update " + std::to_string(release) + "\n", 0555);
@@ -67,6 +67,11 @@ TEST(ReleaseNote, ReadsTheBuiltProgramsNumberAndNothingFromOtherFiles)
 {
     EXPECT_EQ(ReleaseNote::read(SLOWNIK_APP_DIR "/slownik"), SLOWNIK_RELEASE);
     EXPECT_EQ(ReleaseNote::read(RELEASE_NOTE_SAMPLE), 7u);
+    // All 64 bits of the number survive.
+    QTemporaryDir big;
+    const std::string program = big.path().toStdString() + "/slownik";
+    FileOps::writeAtomically(program, programOfRelease(0x123456789ABCDEFull));
+    EXPECT_EQ(ReleaseNote::read(program), 0x123456789ABCDEFull);
     EXPECT_EQ(ReleaseNote::read(SLOWNIK_APP_DIR "/update"), std::nullopt);
     EXPECT_EQ(ReleaseNote::read(SLOWNIK_APP_DIR "/slownik.txt"), std::nullopt);
     EXPECT_EQ(ReleaseNote::read("/nonexistent/slownik"), std::nullopt);

@@ -19,7 +19,7 @@ PACKAGES = Path(os.environ["SLOWNIK_PACKAGES"])
 APP_ID = os.environ["SLOWNIK_APP_ID"]
 ARTIFACTS = Path(os.environ.get("SLOWNIK_ARTIFACTS", "realwindow-artifacts")) / "package"
 MASTER = Path("/usr/libexec/slownik")
-NOTE = struct.pack("<III", 8, 4, 1) + b"slownik\0"
+NOTE = struct.pack("<III", 8, 8, 1) + b"slownik\0"
 NEW_LINES = '"hovercraft";"poduszkowiec";"nowości"\r\n"zither";"cytra";"nowości"\r\n'.encode("cp1250")
 
 
@@ -35,7 +35,7 @@ def installed(package="slownik"):
 def release_of(program):
     data = Path(program).read_bytes()
     at = data.find(NOTE)
-    return struct.unpack_from("<I", data, at + len(NOTE))[0] if at >= 0 else None
+    return struct.unpack_from("<Q", data, at + len(NOTE))[0] if at >= 0 else None
 
 
 @unittest.skipUnless(os.geteuid() == 0 and shutil.which("dpkg"), "installs a package and adds users: needs root")
@@ -120,8 +120,8 @@ class PackageTest(unittest.TestCase):
         program = root / "usr" / "libexec" / "slownik" / "slownik"
         data = bytearray(program.read_bytes())
         at = data.find(NOTE) + len(NOTE)
-        release = struct.unpack_from("<I", data, at)[0] + 1
-        struct.pack_into("<I", data, at, release)
+        release = struct.unpack_from("<Q", data, at)[0] + 1
+        struct.pack_into("<Q", data, at, release)
         program.write_bytes(bytes(data))
         dictionary = root / "usr" / "libexec" / "slownik" / "slownik.txt"
         dictionary.write_bytes(dictionary.read_bytes() + NEW_LINES)

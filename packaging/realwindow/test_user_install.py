@@ -1,0 +1,106 @@
+"""A per-user install as a user makes it: cmake --install into a fresh home's
+.local, the program started by the launcher entry's Exec, then the online
+update of online_update/realwindow run in the application folder the launcher
+made: release 2 comes from the update server, and the next start through the
+launcher keeps it, although the installed copy is release 1. The program
+built with that test's server and key stands in for the installed one."""
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+SOURCE = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(SOURCE / "online_update" / "realwindow"))
+sys.path.insert(0, str(SOURCE / "platform" / "testing"))
+import test_self_update as self_update  # noqa: E402
+from update_server import TestUpdateServer  # noqa: E402
+from xsession import XSession, wait_for  # noqa: E402
+
+BUILD = Path(os.environ["SLOWNIK_BUILD_DIR"])
+APP_ID = os.environ["SLOWNIK_APP_ID"]
+
+
+class UserInstallSelfUpdateTest(self_update.SelfUpdateTest):
+    # This class runs only its own case, on the base's set-up and helpers.
+    test_release_1_updates_to_release_2_once_and_never_back = None
+    test_update_signed_by_another_key_installs_nothing = None
+
+    def setUp(self):
+        self.tmp = Path(tempfile.mkdtemp(prefix="slownik-user-install-"))
+        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
+        self.x = XSession()
+        self.addCleanup(self.x.close)
+        self.extra_pids = []
+        self.addCleanup(self.kill_extra)
+        self.server = TestUpdateServer(self.tmp / "server", sign=self_update.SIGN)
+        self.addCleanup(self.server.stop)
+
+        self.home = self.tmp / "home"
+        local = self.home / ".local"
+        subprocess.run(["cmake", "--install", str(BUILD), "--prefix", str(local)], check=True, capture_output=True)
+        master = local / "libexec" / "slownik"
+        shutil.copy2(self_update.RELEASE_1, master / "slownik")
+        (master / "slownik.txt").write_bytes(self_update.OLD_DICTIONARY)
+        self.release_1 = (master / "slownik").read_bytes()
+        self.release_2 = self_update.RELEASE_2.read_bytes() + b"\0release 2\0"
+        # The folder the launcher makes at the first start.
+        self.app = local / "share" / "slownik"
+
+        entry = (local / "share" / "applications" / f"{APP_ID}.desktop").read_text().splitlines()
+        self.command = shlex.split(next(line for line in entry if line.startswith("Exec="))[len("Exec="):])
+        self.env = dict(self.x.env, HOME=str(self.home))
+        self.env.pop("XDG_DATA_HOME", None)
+
+    def start_release_1(self):
+        """Runs the launcher entry's command; returns the strip's process and window."""
+        proc = subprocess.Popen(self.command, cwd=self.home, env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.x.processes.append(proc)
+        win = self.x.window_of(proc.pid, title="Orlenta Vandra ", timeout=30)
+        wait_for(lambda: self.x.geometry(win)[:2] == (200, 200), what="the strip at its place")
+        self.assertEqual(os.readlink(f"/proc/{proc.pid}/exe"), str(self.app / "slownik"))
+        return proc, win
+
+    def test_update_in_the_launchers_folder_is_kept_at_the_next_start(self):
+        self.publish(2, self.release_2)
+        self.server.start()
+        self.assertFalse(self.app.exists())
+        proc, _ = self.start_release_1()
+        self.assertEqual((self.app / "slownik").read_bytes(), self.release_1)
+        self.assertEqual((self.app / "slownik.txt").read_bytes(), self_update.OLD_DICTIONARY)
+
+        self.x.menu_pick(260, 225, self_update.MENU_AKTUALIZUJ)
+        box, _ = self.wait_box(proc.pid, "Information")
+        self.x.xdotool("windowactivate", "--sync", box)
+        self.x.key("Return")
+        self.assertEqual(proc.wait(15), 0)
+
+        def release_2_window():
+            for w in self.x.client_windows():
+                pid = self.x.pid_of(w)
+                if pid and pid != proc.pid and self.x.is_viewable(w) and self.x.title(w) == "Orlenta Vandra ":
+                    return w, pid
+            return None
+        win_2, pid_2 = wait_for(release_2_window, timeout=20, what="release 2's strip")
+        self.extra_pids.append(pid_2)
+        self.assertEqual(os.readlink(f"/proc/{pid_2}/exe"), str(self.app / "slownik"))
+        self.assertEqual((self.app / "slownik").read_bytes(), self.release_2)
+        self.assertEqual((self.app / "slownik.txt").read_bytes(), self_update.MERGED_DICTIONARY)
+        self.shot("1-release-2")
+
+        # Closed and started again through the launcher: release 2 stays.
+        self.x.request_close(win_2)
+        wait_for(lambda: not os.path.exists(f"/proc/{pid_2}"), what="release 2 ended")
+        proc, _ = self.start_release_1()
+        self.assertEqual((self.app / "slownik").read_bytes(), self.release_2)
+        self.assertEqual((self.app / "slownik.txt").read_bytes(), self_update.MERGED_DICTIONARY)
+        self.assertTrue((self.app / "konfig.cfg").exists())
+        self.shot("2-started-again")
+
+
+if __name__ == "__main__":
+    unittest.main()
