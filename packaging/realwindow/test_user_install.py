@@ -72,6 +72,7 @@ class UserInstallSelfUpdateTest(self_update.SelfUpdateTest):
         proc, _ = self.start_release_1()
         self.assertEqual((self.app / "slownik").read_bytes(), self.release_1)
         self.assertEqual((self.app / "slownik.txt").read_bytes(), self_update.OLD_DICTIONARY)
+        self.shot("1-release-1")
 
         self.x.menu_pick(260, 225, self_update.MENU_AKTUALIZUJ)
         box, _ = self.wait_box(proc.pid, "Information")
@@ -90,7 +91,7 @@ class UserInstallSelfUpdateTest(self_update.SelfUpdateTest):
         self.assertEqual(os.readlink(f"/proc/{pid_2}/exe"), str(self.app / "slownik"))
         self.assertEqual((self.app / "slownik").read_bytes(), self.release_2)
         self.assertEqual((self.app / "slownik.txt").read_bytes(), self_update.MERGED_DICTIONARY)
-        self.shot("1-release-2")
+        self.shot("2-release-2")
 
         # Closed and started again through the launcher: release 2 stays.
         self.x.request_close(win_2)
@@ -99,7 +100,7 @@ class UserInstallSelfUpdateTest(self_update.SelfUpdateTest):
         self.assertEqual((self.app / "slownik").read_bytes(), self.release_2)
         self.assertEqual((self.app / "slownik.txt").read_bytes(), self_update.MERGED_DICTIONARY)
         self.assertTrue((self.app / "konfig.cfg").exists())
-        self.shot("2-started-again")
+        self.shot("3-started-again")
 
 
 if __name__ == "__main__":
