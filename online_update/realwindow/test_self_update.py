@@ -99,6 +99,26 @@ class SelfUpdateTest(unittest.TestCase):
         self.x.click(x + 232 + 32, y + 40 + 12)
         wait_for(lambda: not self.x.is_viewable(dialog), what="the dialog closed")
 
+    def confirm_installed_box(self, pid, name=None):
+        """Answers the box "Pobrano i zainstalowano ..." with OK."""
+        box, _ = self.wait_box(pid, "Information")
+        if name:
+            self.shot(name)
+        self.x.xdotool("windowactivate", "--sync", box)
+        self.x.key("Return")
+
+    def release_2_strip(self, release_1_pid):
+        """The strip of the program the updater started; returns its window and process id."""
+        def find():
+            for w in self.x.client_windows():
+                pid = self.x.pid_of(w)
+                if pid and pid != release_1_pid and self.x.is_viewable(w) and self.x.title(w) == "Orlenta Vandra ":
+                    return w, pid
+            return None
+        win, pid = wait_for(find, timeout=20, what="release 2's strip")
+        self.extra_pids.append(pid)
+        return win, pid
+
     def ask_up_to_date(self, pid, name):
         """Aktualizuj program on the running strip: the information box, which the caller
         identifies by the requests; answered with OK; then ZAMKNIJ."""
@@ -119,23 +139,13 @@ class SelfUpdateTest(unittest.TestCase):
         self.shot("1-release-1")
 
         self.x.menu_pick(260, 225, MENU_AKTUALIZUJ)
-        box, _ = self.wait_box(proc.pid, "Information")
-        self.shot("2-installed-box")
-        self.x.xdotool("windowactivate", "--sync", box)
-        self.x.key("Return")
+        self.confirm_installed_box(proc.pid, "2-installed-box")
 
         # Release 1 ends at once, without its closing steps ...
         self.assertEqual(proc.wait(15), 0)
         self.assertEqual(proc.stdout.read(), b"")
         # ... and the updater starts release 2 from the same folder.
-        def release_2_window():
-            for w in self.x.client_windows():
-                pid = self.x.pid_of(w)
-                if pid and pid != proc.pid and self.x.is_viewable(w) and self.x.title(w) == "Orlenta Vandra ":
-                    return w, pid
-            return None
-        win_2, pid_2 = wait_for(release_2_window, timeout=20, what="release 2's strip")
-        self.extra_pids.append(pid_2)
+        win_2, pid_2 = self.release_2_strip(proc.pid)
         self.assertEqual(os.readlink(f"/proc/{pid_2}/exe"), str(self.app / "slownik"))
         self.assertEqual(os.readlink(f"/proc/{pid_2}/cwd"), str(self.app))
         self.assertEqual((self.app / "slownik").read_bytes(), self.release_2)

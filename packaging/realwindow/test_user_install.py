@@ -75,19 +75,9 @@ class UserInstallSelfUpdateTest(self_update.SelfUpdateTest):
         self.shot("1-release-1")
 
         self.x.menu_pick(260, 225, self_update.MENU_AKTUALIZUJ)
-        box, _ = self.wait_box(proc.pid, "Information")
-        self.x.xdotool("windowactivate", "--sync", box)
-        self.x.key("Return")
+        self.confirm_installed_box(proc.pid)
         self.assertEqual(proc.wait(15), 0)
-
-        def release_2_window():
-            for w in self.x.client_windows():
-                pid = self.x.pid_of(w)
-                if pid and pid != proc.pid and self.x.is_viewable(w) and self.x.title(w) == "Orlenta Vandra ":
-                    return w, pid
-            return None
-        win_2, pid_2 = wait_for(release_2_window, timeout=20, what="release 2's strip")
-        self.extra_pids.append(pid_2)
+        win_2, pid_2 = self.release_2_strip(proc.pid)
         self.assertEqual(os.readlink(f"/proc/{pid_2}/exe"), str(self.app / "slownik"))
         self.assertEqual((self.app / "slownik").read_bytes(), self.release_2)
         self.assertEqual((self.app / "slownik.txt").read_bytes(), self_update.MERGED_DICTIONARY)
