@@ -18,6 +18,7 @@ namespace {
 void report(const std::string& folder, const std::string& cause)
 {
     std::fprintf(stderr, "slownik: %s: %s\n", folder.c_str(), cause.c_str());
+    const std::string shown = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         return;
     int argc = 1;
@@ -26,7 +27,7 @@ void report(const std::string& folder, const std::string& cause)
     const QApplication application(argc, argv);
     MessageBoxes::show(BoxKind::Error,
                        QStringLiteral("Nie udało się przygotować folderu programu %1.\r\n%2")
-                           .arg(QString::fromLocal8Bit(folder), QString::fromLocal8Bit(cause)),
+                           .arg(QString::fromLocal8Bit(shown), QString::fromLocal8Bit(cause)),
                        BoxOk);
 }
 

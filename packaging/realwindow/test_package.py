@@ -78,7 +78,6 @@ class PackageTest(unittest.TestCase):
 
     def remove_users(self):
         for name in self.users.values():
-            subprocess.run(["pkill", "-KILL", "-u", name], capture_output=True)
             subprocess.run(["userdel", name], capture_output=True)
             subprocess.run(["groupdel", name], capture_output=True)
 
