@@ -41,6 +41,7 @@ void RysujKlatke(StanSlow& stan, std::int32_t piksele, Plotno& plotno)
     if (stan.PierwszeSlowo < 0 || stan.PierwszeSlowo >= n || static_cast<std::size_t>(n) > stan.Slowa.size())
         return;
 
+    plotno.nowaKlatka();
     auto szerokosc = [&](std::int32_t i) -> std::int64_t { return plotno.szerokoscTekstu(TekstSlowa(stan.Slowa[i])); };
     auto postep = [&](std::int32_t i, std::int64_t w) -> std::int64_t {
         return w + Odstep + (i == n - 1 ? OdstepPoOstatnim : 0);

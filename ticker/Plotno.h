@@ -11,6 +11,9 @@ class Plotno {
 public:
     virtual ~Plotno() = default;
 
+    // A frame begins. A surface that shows each frame afresh, rather than
+    // erasing the previous one's drawing, drops it here.
+    virtual void nowaKlatka() {}
     // Width of the surface now; it follows the window between frames.
     [[nodiscard]] virtual int szerokosc() const = 0;
     [[nodiscard]] virtual int szerokoscTekstu(std::string_view tekst) = 0;

@@ -28,6 +28,9 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -52,6 +55,7 @@ TForm1::TForm1(const std::string& katalog)
     setWindowTitle(QStringLiteral("Orlenta Vandra"));
     setFont(AppFonts::windowFont());
     setMinimumWidth(MinimalnaSzerokosc);
+    setMaximumWidth(NajwiekszaSzerokosc);
     setFixedHeight(Wysokosc);
     utworzSkorke();
     utworzMenu();
@@ -167,7 +171,8 @@ void TForm1::FormCreate(const std::string& katalog)
     WczytajKonfiguracje();
     // 7. The place is applied as it is, also off the visible screen.
     move(Ustawienia.Lewo, Ustawienia.Gora);
-    resize(std::max(Ustawienia.Szerokosc, MinimalnaSzerokosc), Wysokosc);
+    szerokoscZadana_ = std::clamp(Ustawienia.Szerokosc, MinimalnaSzerokosc, NajwiekszaSzerokosc);
+    resize(szerokoscZadana_, Wysokosc);
     // A hidden window gets its resize event only when shown; lay out now.
     FormResize();
     // 8.
@@ -249,6 +254,11 @@ void TForm1::FormClose()
         Ustawienia.Gora = y();
     }
     Ustawienia.Szerokosc = width();
+    // At a fractional scale the window system rounds device pixels, and the
+    // width read back can be one pixel off the one we gave: keep ours.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio) && std::abs(width() - szerokoscZadana_) <= 1)
+        Ustawienia.Szerokosc = szerokoscZadana_;
     if (!przywroconoDomyslne_)
         ZapiszKonfiguracje(true);
 }

@@ -58,6 +58,9 @@ public:
     [[nodiscard]] bool przywroconoDomyslne() const { return przywroconoDomyslne_; }
 
     static constexpr int MinimalnaSzerokosc = 140;
+    // A hand-edited width beyond any screen must not cost a window of
+    // gigabytes: twice this still fits the X protocol's coordinates.
+    static constexpr int NajwiekszaSzerokosc = 16383;
     static constexpr int Wysokosc = 52;
 
     void FormMouseDown(Qt::MouseButton Button);
@@ -87,6 +90,8 @@ private:
     void utworzMenu();
 
     bool przywroconoDomyslne_ = false;
+    // The width given to the window at creation.
+    int szerokoscZadana_ = 0;
 };
 
 extern TForm1* Form1;

@@ -7,19 +7,38 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Enough for every entry of a large dictionary, small enough to stay cheap.
+constexpr std::size_t kSzerokosciNajwiecej = std::size_t{1} << 16;
+// Rendered texts beyond those on the strip are dropped once there are more.
+constexpr std::size_t kObrazyNajwiecej = 64;
+
+} // namespace
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent), metrics_(font())
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     updateTickerFont();
 }
 
 void TPaintBox::wyczysc()
 {
-    adoptSize(size());
+    adoptSize();
     surface_.fill(Qt::transparent);
+    napisy_.clear();
     update();
+}
+
+void TPaintBox::nowaKlatka()
+{
+    adoptSize();
+    surface_.fill(Qt::transparent);
+    napisy_.clear();
+    ++klatka_;
+    if (obrazy_.size() > kObrazyNajwiecej)
+        std::erase_if(obrazy_, [this](const auto& entry) { return entry.second.klatka + 1 < klatka_; });
 }
 
 void TPaintBox::setSeparator(const QImage& picture)
@@ -32,8 +51,9 @@ void TPaintBox::updateTickerFont()
 {
     tickerFont_ = font();
     tickerFont_.setBold(true);
-    tickerFont_.setStyleStrategy(QFont::NoAntialias);
     metrics_ = QFontMetrics(tickerFont_);
+    szerokosci_.clear();
+    obrazy_.clear();
 }
 
 int TPaintBox::szerokosc() const
@@ -43,22 +63,56 @@ int TPaintBox::szerokosc() const
 
 int TPaintBox::szerokoscTekstu(std::string_view tekst)
 {
-    return metrics_.horizontalAdvance(Cp1250::toUnicode(tekst));
+    std::string key(tekst);
+    if (const auto found = szerokosci_.find(key); found != szerokosci_.end())
+        return found->second;
+    if (szerokosci_.size() >= kSzerokosciNajwiecej)
+        szerokosci_.clear();
+    const int w = metrics_.horizontalAdvance(Cp1250::toUnicode(tekst));
+    szerokosci_.emplace(std::move(key), w);
+    return w;
+}
+
+const QImage& TPaintBox::obrazTekstu(std::string_view tekst, std::uint32_t kolor)
+{
+    std::string key(tekst);
+    key.append(reinterpret_cast<const char*>(&kolor), sizeof kolor);
+    Obraz& obraz = obrazy_[key];
+    obraz.klatka = klatka_;
+    if (!obraz.image.isNull())
+        return obraz.image;
+    // A margin round the line for glyphs that reach past their advance.
+    const QSizeF logical(szerokoscTekstu(tekst) + 2 * kMargines, metrics_.height() + 2 * kMargines);
+    QImage image(QSize(static_cast<int>(std::ceil(logical.width() * ratio_)),
+                       static_cast<int>(std::ceil(logical.height() * ratio_))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio_);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(tickerFont_);
+    painter.setPen(QColor::fromRgb(kolor));
+    painter.drawText(QPointF(kMargines, kMargines + metrics_.ascent()), Cp1250::toUnicode(tekst));
+    painter.end();
+    obraz.image = std::move(image);
+    return obraz.image;
 }
 
 void TPaintBox::rysujTekst(int x, int y, std::string_view tekst, std::uint32_t kolor)
 {
-    adoptSize(size());
-    // Nothing of a text that starts at the right edge or beyond can show.
-    if (x >= surface_.width())
+    // The frame began on a clean surface: its erase is done.
+    if (kolor == Ticker::KolorPaska)
         return;
-    const QString text = Cp1250::toUnicode(tekst);
-    if (kolor == Ticker::KolorTekstu && x + metrics_.horizontalAdvance(text) > 0)
-        tekstyKlatki_.append(text);
+    adoptSize();
+    napisy_.push_back({x, y, std::string(tekst)});
+    const int w = szerokoscTekstu(tekst);
+    if (kolor == Ticker::KolorTekstu && x + w > 0)
+        tekstyKlatki_.append(Cp1250::toUnicode(tekst));
+    // Nothing of a text that starts at the right edge or beyond can show.
+    if (x >= width() || x + w + kMargines <= 0)
+        return;
+    const QImage& image = obrazTekstu(tekst, kolor);
     QPainter painter(&surface_);
-    painter.setFont(tickerFont_);
-    painter.setPen(QColor::fromRgb(kolor));
-    painter.drawText(QPoint(x, y + metrics_.ascent()), text);
+    painter.drawImage(QPoint(x - kMargines, y - kMargines), image);
 }
 
 void TPaintBox::zacznijKlatke()
@@ -76,8 +130,8 @@ void TPaintBox::zakonczKlatke()
 
 void TPaintBox::wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t kolor)
 {
-    adoptSize(size());
-    if (prawo <= lewo || dol <= gora)
+    adoptSize();
+    if (prawo <= lewo || dol <= gora || lewo >= width() || prawo <= 0)
         return;
     QPainter painter(&surface_);
     painter.fillRect(QRect(QPoint(lewo, gora), QPoint(prawo - 1, dol - 1)), QColor::fromRgb(kolor));
@@ -85,8 +139,8 @@ void TPaintBox::wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t k
 
 void TPaintBox::rysujObrazek(int x, int y)
 {
-    adoptSize(size());
-    if (separator_.isNull() || x >= surface_.width() || x + separator_.width() <= 0)
+    adoptSize();
+    if (separator_.isNull() || x >= width() || x + separator_.width() <= 0)
         return;
     QPainter painter(&surface_);
     painter.drawImage(QPoint(x, y), separator_);
@@ -98,31 +152,30 @@ void TPaintBox::paintEvent(QPaintEvent*)
     painter.drawImage(QPoint(0, 0), surface_);
 }
 
-void TPaintBox::resizeEvent(QResizeEvent* event)
+void TPaintBox::resizeEvent(QResizeEvent*)
 {
-    adoptSize(event->size());
+    adoptSize();
 }
 
-void TPaintBox::adoptSize(const QSize& size)
+void TPaintBox::adoptSize()
 {
-    if (size == surface_.size())
+    const qreal ratio = devicePixelRatioF();
+    const QSize device(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+    if (device == surface_.size() && ratio == ratio_ && !surface_.isNull())
         return;
-    // The pixels already drawn stay where they are; new area starts empty.
-    QImage grown(size, QImage::Format_ARGB32_Premultiplied);
+    if (ratio != ratio_)
+        obrazy_.clear();
+    ratio_ = ratio;
+    // What was drawn stays where it was; new area starts empty.
+    QImage grown(device, QImage::Format_ARGB32_Premultiplied);
+    grown.setDevicePixelRatio(ratio);
     grown.fill(Qt::transparent);
     if (!surface_.isNull()) {
         QPainter painter(&grown);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(0, 0), surface_);
-        // A frame stops at the first entry that starts at or beyond the right
-        // edge and so never erases that entry's separator just left of it:
-        // after narrowing, drop what the previous frame drew there.
-        if (size.width() < surface_.width()) {
-            const int cut = std::max(size.width() + Ticker::ObrazekX, 0);
-            painter.fillRect(QRect(cut, 0, size.width() - cut, size.height()), Qt::transparent);
-        }
     }
-    surface_ = grown;
+    surface_ = std::move(grown);
 }
 
 void TPaintBox::changeEvent(QEvent* event)

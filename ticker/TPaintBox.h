@@ -8,14 +8,23 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 // The ticker's drawing surface. Qt draws on a widget only inside its paint
-// event, so the box keeps a retained image that stands for the screen pixels
-// under it: frames draw into the image, the paint event shows it over the
-// skin. Transparent at first; wiped by a full repaint of the main window.
+// event, so the box keeps an image, at the screen's device pixel ratio, that
+// stands for the screen pixels under it: frames draw into the image, the
+// paint event shows it over the skin. Transparent at first; wiped by a full
+// repaint of the main window.
 //
-// Texts are drawn in the widget's font made bold, without anti-aliasing:
-// the ticker erases a text by drawing it again in the strip colour, which
-// restores every pixel only when each pixel is either ink or untouched.
+// Texts are antialiased, which a second drawing in the strip colour cannot
+// erase. So every frame starts on a clean image and draws the
+// frame's texts, boxes and pictures at the frame's own positions; a text
+// drawn in the strip colour is an erase, which the clean start has done
+// already. Each text is shaped and rasterised once and kept while it is on
+// the strip; its width is measured once.
 class TPaintBox final : public QWidget, public Plotno {
     Q_OBJECT
 public:
@@ -35,11 +44,25 @@ public:
     void setSeparator(const QImage& picture);
     [[nodiscard]] const QFont& tickerFont() const { return tickerFont_; }
 
+    // The texts drawn since the frame began, left to right as drawn.
+    struct Napis {
+        int x;
+        int y;
+        std::string tekst;
+        bool operator==(const Napis&) const = default;
+    };
+    [[nodiscard]] const std::vector<Napis>& napisy() const { return napisy_; }
+
+    void nowaKlatka() override;
     [[nodiscard]] int szerokosc() const override;
     [[nodiscard]] int szerokoscTekstu(std::string_view tekst) override;
     void rysujTekst(int x, int y, std::string_view tekst, std::uint32_t kolor) override;
     void wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t kolor) override;
     void rysujObrazek(int x, int y) override;
+
+    // Nothing is drawn further out than this: frames place texts far off the
+    // strip only when they lie wholly beyond it.
+    static constexpr int kMargines = 4;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,14 +70,25 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    struct Obraz {
+        QImage image;
+        std::uint64_t klatka = 0;
+    };
+
     void updateTickerFont();
     // A hidden widget gets its resize event only when shown; frames may
-    // draw before that.
-    void adoptSize(const QSize& size);
+    // draw before that. The image follows the size and the pixel ratio.
+    void adoptSize();
+    const QImage& obrazTekstu(std::string_view tekst, std::uint32_t kolor);
 
     QImage surface_;
     QImage separator_;
     QFont tickerFont_;
     QFontMetrics metrics_;
     QStringList tekstyKlatki_;
+    qreal ratio_ = 1.0;
+    std::uint64_t klatka_ = 0;
+    std::vector<Napis> napisy_;
+    std::unordered_map<std::string, int> szerokosci_;
+    std::unordered_map<std::string, Obraz> obrazy_;
 };

@@ -158,30 +158,76 @@ INSTANTIATE_TEST_SUITE_P(
                       Residue{"resized_step7", kWide, 7, {402, 200, 600, 306}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The erase restores a pixel only if the text left it either untouched or
-// fully inked: no pixel of a drawn text is partly transparent.
-TEST(TPaintBox, TextIsBoldWithoutAntialiasing)
+// Texts are bold and antialiased; a frame starts clean, so a text drawn in
+// the strip colour (the erase) leaves nothing behind.
+TEST(TPaintBox, TextIsBoldAntialiasedAndFramesStartClean)
 {
     TPaintBox box;
     prepare(box, 300);
     EXPECT_TRUE(box.tickerFont().bold());
-    EXPECT_EQ(box.tickerFont().styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+    box.nowaKlatka();
     box.rysujTekst(3, 0, cp("Zażółć gęślą jaźń- Quick"), Ticker::KolorTekstu);
     int ink = 0;
+    int edge = 0;
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 300; ++x) {
-            const QRgb p = box.surface().pixel(x, y);
-            ASSERT_TRUE(p == 0 || p == 0xFFFFFFFFu) << x << "," << y << " " << std::hex << p;
-            ink += p != 0;
+            const int alpha = qAlpha(box.surface().pixel(x, y));
+            ink += alpha == 255;
+            edge += alpha > 0 && alpha < 255;
         }
     EXPECT_GT(ink, 100);
-    // Drawn in the strip colour, the same text covers exactly the same pixels.
+    EXPECT_GT(edge, 50) << "no antialiased glyph edges";
+    box.nowaKlatka();
     box.rysujTekst(3, 0, cp("Zażółć gęślą jaźń- Quick"), Ticker::KolorPaska);
     for (int y = 0; y < 17; ++y)
-        for (int x = 0; x < 300; ++x) {
-            const QRgb p = box.surface().pixel(x, y);
-            ASSERT_TRUE(p == 0 || p == Colours::Strip.rgb()) << x << "," << y;
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(box.surface().pixel(x, y), 0u) << x << "," << y;
+}
+
+// Over 3000 frames the surface draws each text exactly where the ticker's
+// frame places it, computed here the plain way: one retirement per frame,
+// erase at the previous place, draw one step to the left.
+TEST(TPaintBox, TextsStayAtTheFramesPositionsOver3000Frames)
+{
+    const std::vector<std::pair<const char*, const char*>> entries{
+        {"przedsiębiorstwo", "enterprise"}, {"zażółć gęślą jaźń", "a quick brown fox"}, {"Łódź", "a long boat trip"},
+        {"kot", "cat on a hot tin roof"}};
+    for (const std::int32_t piksele : {1, 2, 7, 100}) {
+        SCOPED_TRACE(piksele);
+        TPaintBox box;
+        prepare(box, 306);
+        StanSlow stan = lista(entries);
+        stan.PozycjaX = 402;
+        std::int64_t modelX = 402;
+        std::int32_t modelI = 0;
+        const std::int32_t n = stan.LiczbaSlow;
+        auto w = [&](std::int32_t i) { return std::int64_t{box.szerokoscTekstu(TekstSlowa(stan.Slowa[i]))}; };
+        for (int k = 0; k < 3000; ++k) {
+            ASSERT_GE(w(modelI) + 20, piksele) << "one retirement a frame must keep up";
+            std::vector<TPaintBox::Napis> expected;
+            if (modelX + w(modelI) + 20 < 0) {
+                modelX += w(modelI) + 20;
+                if (++modelI == n) {
+                    modelX += 100;
+                    modelI = 0;
+                }
+            }
+            std::int64_t x = modelX;
+            std::int32_t i = modelI;
+            do {
+                expected.push_back({static_cast<int>(x - piksele), 0, TekstSlowa(stan.Slowa[i])});
+                x += w(i) + 20;
+                if (++i == n) {
+                    x += 100;
+                    i = 0;
+                }
+            } while (x < 306);
+            modelX -= piksele;
+
+            RysujKlatke(stan, piksele, box);
+            ASSERT_EQ(box.napisy(), expected) << "frame " << k;
         }
+    }
 }
 
 TEST(TPaintBox, FillLeavesOutTheRightAndBottomEdges)

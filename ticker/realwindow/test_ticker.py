@@ -14,6 +14,7 @@ APP_DIR = Path(os.environ["SLOWNIK_APP_DIR"])
 ARTIFACTS = Path(os.environ.get("SLOWNIK_ARTIFACTS", "realwindow-artifacts")) / "ticker"
 
 WHITE = (255, 255, 255)
+STRIP = (26, 153, 204)
 # The paint box inside the strip's client area: x from 16, 17 rows from 21,
 # 44 px narrower than the strip.
 BOX_X, BOX_Y, BOX_H = 16, 21, 17
@@ -27,6 +28,16 @@ def settings(piksele, interwal, szerokosc, lewo=100, gora=100, kategoria=b"*wszy
 
 def white_pixels(rows):
     return {(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p == WHITE}
+
+
+def is_edge(p):
+    """A pixel between the strip colour and white: a glyph's antialiased edge."""
+    return p != WHITE and p != STRIP and all(s - 3 <= c <= 258 for c, s in zip(p, STRIP))
+
+
+def ink_pixels(rows):
+    """The pixels of the texts, their antialiased edges included."""
+    return {(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p == WHITE or is_edge(p)}
 
 
 def best_shift(before, after, width, max_shift=60):
@@ -88,13 +99,13 @@ class TickerTest(unittest.TestCase):
         self.assertAlmostEqual(shift, expected, delta=5, msg=f"moved {shift} px in {t2 - t1:.2f} s")
         # The same glyphs, moved: nothing left behind, nothing missing.
         self.assertGreater(share, 0.97)
-        # The strip colour under the texts, white text of one colour only.
+        # The strip colour under the texts, white text with antialiased
+        # edges between the two.
         colours = {p for row in rows2 for p in row}
-        self.assertIn((26, 153, 204), colours)
-        self.assertFalse({p for p in colours if min(p) > 200 and p != WHITE},
-                         "anti-aliased or faded text pixels")
+        self.assertIn(STRIP, colours)
+        self.assertTrue({p for p in colours if is_edge(p)}, "no antialiased glyph edges")
         # Entries follow each other 20 px apart: short gaps between texts.
-        self.assertTrue(any(15 <= g <= 22 for g in gaps({x for x, _ in white_pixels(rows2)}, width)))
+        self.assertTrue(any(15 <= g <= 22 for g in gaps({x for x, _ in ink_pixels(rows2)}, width)))
 
     def test_broken_dictionary_shows_the_error_box_then_the_fallback(self):
         # A line with two fields in the middle of the file.
@@ -117,7 +128,7 @@ class TickerTest(unittest.TestCase):
         rows, width = self.box_pixels(win)
         self.shot("fallback")
         # One entry only: its copies follow each other 120 px apart, never 20.
-        found = gaps({x for x, _ in white_pixels(rows)}, width)
+        found = gaps({x for x, _ in ink_pixels(rows)}, width)
         self.assertTrue(any(110 <= g <= 122 for g in found), found)
         self.assertFalse([g for g in found if 12 <= g < 110], found)
         self.assertEqual(proc.poll(), None)
