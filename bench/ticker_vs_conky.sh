@@ -1,27 +1,31 @@
 #!/usr/bin/env bash
-# Runs the built strip program and conky side by side on one private X
-# display, both scrolling the same dictionary text at about the same speed,
-# and prints the CPU time and peak memory of each, as whole processes.
+# Runs the built strip program and conky side by side, each alone on its own
+# private X display with openbox, both scrolling dictionary text every 120 ms,
+# and prints the CPU used by each program and by its X server, and the
+# program's memory.
 #
-#   bench/ticker_vs_conky.sh [application folder] [seconds] [screenshot.png]
+#   bench/ticker_vs_conky.sh [application folder] [seconds] [screenshot folder]
 #
 # The application folder defaults to build/app (the program with its
-# slownik.txt). The strip runs at its first-run defaults: 2 px every 120 ms,
-# about 16.7 px/s. conky moves its text one character every 0.48 s, about the
-# same speed in the same bold 13 px typeface. conky (Debian package
-# conky-std) is installed when missing.
+# slownik.txt). The strip runs at its first-run defaults: 2 px every 120 ms.
+# conky scrolls the same entries with ${scroll} at update_interval = 0.12.
+# CPU is counted over [seconds] (default 30) after a 5 s settle. conky
+# (Debian package conky-std) is installed when missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app_dir=$(cd "${1:-$root/build/app}" && pwd)
 seconds=${2:-30}
-shot=${3:-}
+shots=${3:-}
+settle=5
 
 for f in slownik slownik.txt; do
   [ -e "$app_dir/$f" ] || { echo "no $f in $app_dir: build the slownik target first" >&2; exit 1; }
 done
 if ! command -v conky >/dev/null; then
   echo "Installing conky-std ..."
-  apt-get install -y conky-std >/dev/null
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends conky-std >/dev/null
 fi
 for tool in Xvfb openbox python3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/setup.sh" >&2; exit 1; }
@@ -36,20 +40,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$tmp/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/display")" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp" HOME="$tmp"
-mkdir -p "$tmp/config" "$tmp/app"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+# A private display with a window manager; sets $display and $xvfb_pid.
+new_display() {
+  local name=$1
+  Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$tmp/$name.display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
+  for _ in $(seq 100); do [ -s "$tmp/$name.display" ] && break; sleep 0.1; done
+  display=":$(cat "$tmp/$name.display")"
+  DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+}
 
+mkdir -p "$tmp/config" "$tmp/app"
+export XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp" HOME="$tmp"
 cp "$app_dir/slownik" "$app_dir/slownik.txt" "$tmp/app/"
 
-# The same text as the strip: its first entries ("Polski- Angielski", the
-# file's last line first), as UTF-8, in a conky configuration.
-python3 - "$app_dir/slownik.txt" >"$tmp/conky.conf" <<'EOF'
+# The same text as the strip: its entries ("Polski- Angielski", the file's
+# last line first), as UTF-8, in a conky configuration.
+python3 - "$app_dir/slownik.txt" >"$tmp/conky.conf" <<'PY'
 import csv, sys
 with open(sys.argv[1], encoding="cp1250", newline="") as f:
     rows = [r for r in csv.reader(f, delimiter=";", quotechar='"') if len(r) >= 3]
@@ -60,46 +70,48 @@ print("""conky.config = {
   own_window_colour = '1A99CC', double_buffer = true,
   use_xft = true, font = 'DejaVu Sans:bold:pixelsize=13', default_color = 'FFFFFF',
   draw_shades = false, draw_outline = false, draw_borders = false,
-  alignment = 'top_left', gap_x = 200, gap_y = 300, minimum_width = 306, maximum_width = 306,
-  update_interval = 0.48, total_run_times = 0, text_buffer_size = 16384,
+  alignment = 'top_left', gap_x = 200, gap_y = 200, minimum_width = 306, maximum_width = 306,
+  update_interval = 0.12, total_run_times = 0, text_buffer_size = 16384,
 }
 conky.text = [[${scroll 38 1 %s}]]""" % text)
-EOF
+PY
 
-(cd "$tmp/app" && exec ./slownik) >/dev/null 2>&1 &
+new_display slownik
+slownik_display=$display slownik_x=$xvfb_pid
+(cd "$tmp/app" && DISPLAY=$slownik_display exec ./slownik) >/dev/null 2>&1 &
 slownik_pid=$!
 pids+=("$slownik_pid")
-conky -c "$tmp/conky.conf" >/dev/null 2>&1 &
+new_display conky
+conky_display=$display conky_x=$xvfb_pid
+DISPLAY=$conky_display conky -c "$tmp/conky.conf" >/dev/null 2>&1 &
 conky_pid=$!
 pids+=("$conky_pid")
 
-# Start-up is over after a few seconds; the rest of the run is scrolling.
-settle=5
-ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12+$13+$14+$15}'; }
+# utime + stime in clock ticks.
+ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12+$13}'; }
 sleep "$settle"
-slownik_settled=$(ticks "$slownik_pid")
-conky_settled=$(ticks "$conky_pid")
-sleep $((seconds - settle))
-[ -n "$shot" ] && import -window root -crop 500x200+150+150 "$shot"
+declare -A t0
+for p in "$slownik_pid" "$slownik_x" "$conky_pid" "$conky_x"; do t0[$p]=$(ticks "$p"); done
+start=$(date +%s.%N)
+sleep "$seconds"
+declare -A t1
+for p in "$slownik_pid" "$slownik_x" "$conky_pid" "$conky_x"; do t1[$p]=$(ticks "$p"); done
+span=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
+if [ -n "$shots" ]; then
+  mkdir -p "$shots"
+  DISPLAY=$slownik_display import -window root -crop 500x120+150+150 "$shots/slownik.png"
+  DISPLAY=$conky_display import -window root -crop 500x120+150+150 "$shots/conky.png"
+fi
 
-# utime + stime (+ waited-for children) in clock ticks, peak resident set.
-measure() {
-  local pid=$1 name=$2 settled=$3
-  [ -r "/proc/$pid/stat" ] || { printf '%-10s  (not running)\n' "$name"; return; }
-  local ticks start uptime hz
-  hz=$(getconf CLK_TCK)
-  read -r ticks start < <(sed 's/.*) //' "/proc/$pid/stat" | awk '{print $12+$13+$14+$15, $20}')
-  uptime=$(cut -d' ' -f1 /proc/uptime)
-  local hwm rss
-  hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
-  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
-  awk -v n="$name" -v t="$ticks" -v t0="$settled" -v hz="$hz" -v s="$start" -v up="$uptime" -v hwm="$hwm" \
-      -v rss="$rss" -v settle="$settle" 'BEGIN {
-    life = up - s / hz; cpu = t / hz
-    printf "%-10s %8.1f %10.2f %9.2f %14.2f %14.1f %10.1f\n", n, life, cpu, 100 * cpu / life,
-      100 * (t - t0) / hz / (life - settle), hwm / 1024, rss / 1024 }'
-}
-printf '%-10s %8s %10s %9s %14s %14s %10s\n' program "run [s]" "CPU [s]" "CPU [%]" "scrolling [%]" "peak RSS [MB]" "RSS [MB]"
-measure "$slownik_pid" slownik "$slownik_settled"
-measure "$conky_pid" conky "$conky_settled"
-echo "CPU [%]: whole process over its run; scrolling [%]: after the first ${settle} s (one core = 100)."
+hz=$(getconf CLK_TCK)
+pct() { awk -v t="$1" -v hz="$hz" -v s="$span" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
+mb() { awk -v k="$(awk "/^$2:/ {print \$2}" "/proc/$1/status")" 'BEGIN { printf "%.1f", k / 1024 }'; }
+printf '%-8s %12s %12s %12s %10s %14s\n' program "program [%]" "X server [%]" "together [%]" "RSS [MB]" "peak RSS [MB]"
+for name in slownik conky; do
+  if [ "$name" = slownik ]; then p=$slownik_pid x=$slownik_x; else p=$conky_pid x=$conky_x; fi
+  [ -r "/proc/$p/stat" ] || { printf '%-8s (not running)\n' "$name"; continue; }
+  dp=$(( ${t1[$p]} - ${t0[$p]} )) dx=$(( ${t1[$x]} - ${t0[$x]} ))
+  printf '%-8s %12s %12s %12s %10s %14s\n' "$name" "$(pct "$dp")" "$(pct "$dx")" "$(pct $((dp + dx)))" \
+    "$(mb "$p" VmRSS)" "$(mb "$p" VmHWM)"
+done
+echo "CPU over ${span%.*} s after a ${settle} s settle, each program alone on its own Xvfb (one core = 100 %)."
