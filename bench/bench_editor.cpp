@@ -16,6 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -143,6 +146,30 @@ void BM_DragThumbThrough(benchmark::State& state)
 }
 BENCHMARK(BM_DragThumbThrough)->Unit(benchmark::kMillisecond);
 
+// "--open-save FOLDER": the editor on FOLDER/slownik.txt, as bench/scaling.py
+// times it: open the file into the grid, search a text no cell holds (the
+// whole grid), save (the first save, which also leaves slownik.bak).
+int openSearchSave(const std::string& katalog)
+{
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point since) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+    };
+    TEdytorDialog dialog(nullptr, katalog);
+    auto start = Clock::now();
+    dialog.WczytajSlownik(katalog + "slownik.txt");
+    const double open = ms(start);
+    dialog.SzukajEdit->setText(QStringLiteral("nie ma takiego tekstu"));
+    start = Clock::now();
+    dialog.Button3Click();
+    const double search = ms(start);
+    start = Clock::now();
+    dialog.Button2Click();
+    const double save = ms(start);
+    std::printf("open_ms=%.1f search_ms=%.1f save_ms=%.1f rows=%d\n", open, search, save, dialog.model().rows());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -152,6 +179,8 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     AppFonts::install();
     MessageBoxes::setResponder([](const BoxRecord&) { return BoxOk; });
+    if (argc == 3 && std::strcmp(argv[1], "--open-save") == 0)
+        return openSearchSave(std::string(argv[2]) + "/");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -101,12 +103,23 @@ BENCHMARK(BM_ScalSlowniki)->Arg(100000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--merge") == 0) {
+        // The longest stretch without a call for window events, as the update dialog would see it.
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        Clock::duration longest{};
+        auto events = [&] {
+            const auto now = Clock::now();
+            longest = std::max(longest, now - last);
+            last = now;
+        };
         try {
-            ScalSlowniki(argv[2], argv[3]);
+            ScalSlowniki(argv[2], argv[3], events);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", error.what());
             return 1;
         }
+        events();
+        std::printf("longest_ms_without_events=%.1f\n", std::chrono::duration<double, std::milli>(longest).count());
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -1,8 +1,14 @@
 #include "DictionaryModel.h"
 
 #include "Cp1250.h"
+#include "FileError.h"
+#include "FileOps.h"
 #include "PlikSlownika.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -24,24 +30,56 @@ const std::array<QString, DictionaryModel::Columns>& DictionaryModel::headings()
     return names;
 }
 
-void DictionaryModel::load(const std::vector<std::string>& lines)
+void DictionaryModel::replaceText(std::string text, std::vector<std::uint32_t> starts)
 {
-    std::vector<Row> loaded(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<std::string> fields = PodzielLinie(lines[i]);
-        for (std::size_t k = 0; k < fields.size() && k < Columns; ++k)
-            loaded[i][k] = fields[k].empty() ? std::string(" ") : fields[k];
-    }
+    if (starts.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::length_error("too many lines");
     beginResetModel();
-    rows_ = std::move(loaded);
+    text_ = std::move(text);
+    starts_ = std::move(starts);
+    rows_ = static_cast<int>(starts_.size());
+    edited_.clear();
     unstorable_.clear();
     endResetModel();
+}
+
+void DictionaryModel::load(const std::vector<std::string>& lines)
+{
+    // The lines hold no line break (CzytajLinie's lines), so one LF after
+    // each keeps them apart.
+    std::string text;
+    std::vector<std::uint32_t> starts;
+    starts.reserve(lines.size());
+    for (const std::string& line : lines) {
+        if (text.size() > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("too many lines");
+        starts.push_back(static_cast<std::uint32_t>(text.size()));
+        text += line;
+        text += '\n';
+    }
+    replaceText(std::move(text), std::move(starts));
+}
+
+void DictionaryModel::loadFile(const std::string& path)
+{
+    std::string text = FileOps::readAll(path);
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        throw FileError("Cannot open file \"" + path + "\". " + FileOps::describeError(EFBIG));
+    std::vector<std::uint32_t> starts;
+    starts.reserve(PoliczLinie(text));
+    DlaLinii(text, [&](std::string_view line) { starts.push_back(static_cast<std::uint32_t>(line.data() - text.data())); });
+    replaceText(std::move(text), std::move(starts));
 }
 
 void DictionaryModel::clear(int count)
 {
     beginResetModel();
-    rows_.assign(static_cast<std::size_t>(count), Row{});
+    std::string().swap(text_);
+    std::vector<std::uint32_t>().swap(starts_);
+    rows_ = count;
+    edited_.clear();
+    for (int r = 0; r < count; ++r)
+        edited_[r];
     unstorable_.clear();
     endResetModel();
 }
@@ -49,23 +87,57 @@ void DictionaryModel::clear(int count)
 void DictionaryModel::appendRow()
 {
     beginInsertRows({}, rows(), rows());
-    rows_.emplace_back();
+    edited_[rows_];
+    ++rows_;
     endInsertRows();
+}
+
+std::string_view DictionaryModel::line(int row) const
+{
+    const std::size_t start = starts_[static_cast<std::size_t>(row)];
+    std::size_t end = start;
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n')
+        ++end;
+    return std::string_view(text_).substr(start, end - start);
+}
+
+void DictionaryModel::cellsOfLine(int row, LineCells& out) const
+{
+    // An empty field shows as a single space; missing fields leave their cells empty.
+    std::array<std::string_view, 3> fields;
+    const std::size_t n = PodzielLinieNaTrzy(line(row), fields, out.scratch);
+    for (std::size_t k = 0; k < Columns; ++k)
+        out.cells[k] = k >= n ? std::string_view() : fields[k].empty() ? std::string_view(" ") : fields[k];
 }
 
 QString DictionaryModel::text(int row, int column) const
 {
-    if (!unstorable_.empty()) {
-        const auto it = unstorable_.find({row, column});
-        if (it != unstorable_.end())
-            return it->second;
+    const auto edited = edited_.find(row);
+    if (edited != edited_.end()) {
+        if (!unstorable_.empty()) {
+            const auto it = unstorable_.find({row, column});
+            if (it != unstorable_.end())
+                return it->second;
+        }
+        return Cp1250::toUnicode(edited->second[static_cast<std::size_t>(column)]);
     }
-    return Cp1250::toUnicode(rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+    LineCells cells;
+    cellsOfLine(row, cells);
+    return Cp1250::toUnicode(cells.cells[static_cast<std::size_t>(column)]);
 }
 
 void DictionaryModel::setText(int row, int column, const QString& text)
 {
-    std::string& cell = rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    auto edited = edited_.find(row);
+    if (edited == edited_.end()) {
+        LineCells cells;
+        cellsOfLine(row, cells);
+        Row& cellsOfRow = edited_[row];
+        for (std::size_t k = 0; k < Columns; ++k)
+            cellsOfRow[k] = cells.cells[k];
+        edited = edited_.find(row);
+    }
+    std::string& cell = edited->second[static_cast<std::size_t>(column)];
     if (auto bytes = Cp1250::fromUnicode(text)) {
         cell = std::move(*bytes);
         unstorable_.erase({row, column});
@@ -79,13 +151,16 @@ void DictionaryModel::setText(int row, int column, const QString& text)
 
 std::optional<DictionaryModel::Unstorable> DictionaryModel::firstUnstorable() const
 {
-    // The cells kept aside are ordered by place; the first of them bounds
-    // the scan of the stored cells for line breaks.
+    // Only a cell the user changed can hold a line break: the file's own
+    // cells come from between its breaks. The cells kept aside are ordered
+    // by place; the first of them bounds the scan for line breaks.
     const auto aside = unstorable_.begin();
     const std::pair<int, int> limit = aside != unstorable_.end() ? aside->first : std::pair{rows(), 0};
-    for (int r = 0; r <= limit.first && r < rows(); ++r) {
+    for (const auto& [r, row] : edited_) {
+        if (r > limit.first)
+            break;
         for (int c = 0; c < Columns && std::pair{r, c} < limit; ++c) {
-            const std::string& cell = rows_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            const std::string& cell = row[static_cast<std::size_t>(c)];
             const std::size_t bad = cell.find_first_of("\r\n");
             if (bad != std::string::npos)
                 return Unstorable{r, c, QString(QChar(static_cast<char16_t>(cell[bad])))};
@@ -98,15 +173,62 @@ std::optional<DictionaryModel::Unstorable> DictionaryModel::firstUnstorable() co
     return Unstorable{aside->first.first, aside->first.second, characterAt(aside->second, bad)};
 }
 
+void DictionaryModel::appendLine(std::string& out, int row, LineCells& scratch) const
+{
+    const auto edited = edited_.find(row);
+    if (edited != edited_.end()) {
+        const Row& cells = edited->second;
+        DopiszZlozonaLinie(out, cells[0], cells[1], cells[2]);
+    } else {
+        cellsOfLine(row, scratch);
+        DopiszZlozonaLinie(out, scratch.cells[0], scratch.cells[1], scratch.cells[2]);
+    }
+}
+
 std::vector<std::string> DictionaryModel::lines() const
 {
     if (!unstorable_.empty())
         throw std::logic_error("a cell has no Windows-1250 form");
     std::vector<std::string> out;
-    out.reserve(rows_.size());
-    for (const Row& row : rows_)
-        out.push_back(ZlozLinie(row[0], row[1], row[2]));
+    out.reserve(static_cast<std::size_t>(rows()));
+    LineCells scratch;
+    for (int r = 0; r < rows(); ++r)
+        appendLine(out.emplace_back(), r, scratch);
     return out;
+}
+
+std::function<std::string_view()> DictionaryModel::fileInPieces() const
+{
+    if (!unstorable_.empty())
+        throw std::logic_error("a cell has no Windows-1250 form");
+    struct State {
+        int next = 0;
+        std::string piece;
+        LineCells scratch;
+    };
+    auto state = std::make_shared<State>();
+    return [this, state]() -> std::string_view {
+        constexpr std::size_t kPiece = 1 << 20;
+        state->piece.clear();
+        while (state->piece.size() < kPiece && state->next < rows()) {
+            appendLine(state->piece, state->next++, state->scratch);
+            state->piece += "\r\n";
+        }
+        return state->piece;
+    };
+}
+
+bool DictionaryModel::lineCellContains(int row, std::string_view needle, int& column) const
+{
+    LineCells cells;
+    cellsOfLine(row, cells);
+    for (int c = 0; c < Columns; ++c) {
+        if (cells.cells[static_cast<std::size_t>(c)].find(needle) != std::string_view::npos) {
+            column = c;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<std::pair<int, int>> DictionaryModel::find(const QString& needle, int fromRow) const
@@ -116,19 +238,48 @@ std::optional<std::pair<int, int>> DictionaryModel::find(const QString& needle, 
     // Windows-1250 maps each byte to one character and back, so a byte
     // substring is exactly a substring of the shown text.
     const std::optional<std::string> bytes = Cp1250::fromUnicode(needle);
-    for (int r = std::max(fromRow, 0); r < rows(); ++r) {
-        for (int c = 0; c < Columns; ++c) {
-            if (!unstorable_.empty()) {
-                const auto it = unstorable_.find({r, c});
-                if (it != unstorable_.end()) {
-                    if (it->second.contains(needle, Qt::CaseSensitive))
+    // A cell of the file holds its line's bytes, but for a doubled quote
+    // (one quote in the cell) and an empty field (a space): other needles
+    // are found in a cell only where the file's bytes hold them, so the
+    // search can leap through the file to the next place that does.
+    const bool leap = bytes && bytes->find('"') == std::string::npos && *bytes != " ";
+    const int lines = static_cast<int>(starts_.size());
+    int r = std::max(fromRow, 0);
+    while (r < rows()) {
+        const auto edited = edited_.lower_bound(r);
+        const int nextEdited = edited == edited_.end() ? rows() : edited->first;
+        if (r == nextEdited) {
+            for (int c = 0; c < Columns; ++c) {
+                const auto aside = unstorable_.find({r, c});
+                if (aside != unstorable_.end()) {
+                    if (aside->second.contains(needle, Qt::CaseSensitive))
                         return std::pair{r, c};
-                    continue;
+                } else if (bytes && edited->second[static_cast<std::size_t>(c)].find(*bytes) != std::string::npos) {
+                    return std::pair{r, c};
                 }
             }
-            if (bytes && rows_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)].find(*bytes) != std::string::npos)
-                return std::pair{r, c};
+            ++r;
+            continue;
         }
+        if (!bytes) {
+            r = nextEdited;
+            continue;
+        }
+        if (leap) {
+            const std::size_t at = text_.find(*bytes, starts_[static_cast<std::size_t>(r)]);
+            const int candidate = at == std::string::npos
+                ? lines
+                : static_cast<int>(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin()) - 1;
+            if (candidate >= nextEdited) {
+                r = nextEdited;
+                continue;
+            }
+            r = candidate;
+        }
+        int column = 0;
+        if (r < lines && lineCellContains(r, *bytes, column))
+            return std::pair{r, column};
+        ++r;
     }
     return std::nullopt;
 }

@@ -4,16 +4,21 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-// The editor's rows: three cells per dictionary line, held as the file's
-// Windows-1250 bytes and shown as Unicode. A cell the user fills with a
-// character the file cannot store keeps that text aside, so it is shown
-// as typed and the save can name it instead of mangling it.
+// The editor's rows: three cells per dictionary line, shown as Unicode. The
+// file's bytes are held once, with where each line starts; a cell is made
+// from its line when the grid asks for it, and only rows the user changed
+// or added are kept as cells of their own (Windows-1250 bytes). A cell the
+// user fills with a character the file cannot store keeps that text aside,
+// so it is shown as typed and the save can name it instead of mangling it.
 // Rows are numbered from 0 here; the grid shows them below its headings.
 class DictionaryModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -26,11 +31,14 @@ public:
     // single space, missing fields leave their cells empty, later fields
     // are dropped.
     void load(const std::vector<std::string>& lines);
+    // The same for every line of a dictionary file (CzytajLinie's lines).
+    // Throws FileError "Cannot open file ..." and leaves the rows as they were.
+    void loadFile(const std::string& path);
     // The given number of empty rows.
     void clear(int count);
     void appendRow();
 
-    [[nodiscard]] int rows() const { return static_cast<int>(rows_.size()); }
+    [[nodiscard]] int rows() const { return rows_; }
     [[nodiscard]] QString text(int row, int column) const;
     void setText(int row, int column, const QString& text);
 
@@ -46,6 +54,10 @@ public:
 
     // One ZlozLinie line per row. Only when firstUnstorable() is empty.
     [[nodiscard]] std::vector<std::string> lines() const;
+    // The same lines as the file's bytes (each followed by CR LF), in pieces
+    // of about 1 MiB: each call gives the next piece, an empty one at the
+    // end. Valid while the model is not changed.
+    [[nodiscard]] std::function<std::string_view()> fileInPieces() const;
 
     // The first cell at or after fromRow, columns 0 to 2 in each row, whose
     // text contains the needle, letter case counting. An empty needle is
@@ -63,7 +75,23 @@ public:
 
 private:
     using Row = std::array<std::string, Columns>;
-    std::vector<Row> rows_;
+    // The cells of a line of the file, as views (into the file or scratch).
+    struct LineCells {
+        std::array<std::string_view, Columns> cells;
+        std::array<std::string, Columns> scratch;
+    };
+    void cellsOfLine(int row, LineCells& out) const;
+    [[nodiscard]] std::string_view line(int row) const;
+    [[nodiscard]] bool lineCellContains(int row, std::string_view needle, int& column) const;
+    void appendLine(std::string& out, int row, LineCells& scratch) const;
+    void replaceText(std::string text, std::vector<std::uint32_t> starts);
+
+    // The file's bytes and where each of its lines starts.
+    std::string text_;
+    std::vector<std::uint32_t> starts_;
+    int rows_ = 0;
+    // Rows the user changed, and rows added after the file's lines.
+    std::map<int, Row> edited_;
     // Cells whose text has no Windows-1250 form, by (row, column).
     std::map<std::pair<int, int>, QString> unstorable_;
 };

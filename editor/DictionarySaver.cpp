@@ -20,3 +20,9 @@ void DictionarySaver::save(const std::string& plik, const std::string& kopia, co
     (void)makeBackup(plik, kopia);
     ZapiszLinie(plik, linie);
 }
+
+void DictionarySaver::saveInPieces(const std::string& plik, const std::string& kopia, const std::function<std::string_view()>& bajty)
+{
+    (void)makeBackup(plik, kopia);
+    FileOps::writeAtomically(plik, bajty);
+}

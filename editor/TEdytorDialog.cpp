@@ -169,8 +169,7 @@ void TEdytorDialog::WczytajSlownik(const std::string& plik)
     const int width = static_cast<int>(std::lround((SlownikGrid->width() - 28) * 0.33));
     for (int column = 0; column < DictionaryModel::Columns; ++column)
         SlownikGrid->setColumnWidth(column, width + kLineWidth);
-    const std::vector<std::string> linie = CzytajLinie(plik);
-    model_->load(linie);
+    model_->loadFile(plik);
     if (model_->rows() > 0)
         SlownikGrid->setCurrentIndex(model_->index(0, 0));
 }
@@ -247,7 +246,7 @@ void TEdytorDialog::Button2Click()
                            BoxOk);
         return;
     }
-    DictionarySaver::save(katalog_ + "slownik.txt", katalog_ + "slownik.bak", model_->lines());
+    DictionarySaver::saveInPieces(katalog_ + "slownik.txt", katalog_ + "slownik.bak", model_->fileInPieces());
 }
 
 void TEdytorDialog::Button4Click()

@@ -2,6 +2,7 @@
 # dictionary rules and the settings record.
 add_library(fuzz_readers STATIC
   ${root}/ticker/ListaSlow.cpp
+  ${root}/online_update/FoldedLineSet.cpp
   ${root}/online_update/UpdateSteps.cpp)
 target_include_directories(fuzz_readers PUBLIC ${root}/online_update ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(fuzz_readers PUBLIC fuzz_core)

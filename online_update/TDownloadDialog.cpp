@@ -211,7 +211,8 @@ void TDownloadDialog::startUpdater(const std::string& katalog)
 
 void TDownloadDialog::ScalSlowniki(const std::string& slownik, const std::string& pobrany)
 {
-    ::ScalSlowniki(slownik, pobrany);
+    // The window stays responsive, the strip scrolling, through a merge of any size.
+    ::ScalSlowniki(slownik, pobrany, [] { QCoreApplication::processEvents(); });
 }
 
 std::string TDownloadDialog::RozmiarPliku(const std::string& sciezka) const

@@ -1,18 +1,88 @@
 #include "UpdateSteps.h"
 
 #include "FileOps.h"
+#include "FoldedLineSet.h"
 #include "PlikSlownika.h"
 #include "UpdateError.h"
 
-#include <QHash>
-#include <QString>
-
-#include <unordered_set>
+#include <chrono>
 
 namespace {
 
-struct KeyHash {
-    std::size_t operator()(const QString& key) const noexcept { return qHash(key); }
+// Runs the caller's window events when some 50 ms have passed since it
+// last did, looking at the clock only every few thousand steps.
+class EventPacer final {
+public:
+    explicit EventPacer(const std::function<void()>& run) : run_(run) {}
+
+    void step()
+    {
+        if (run_ && ++steps_ % 4096 == 0)
+            now();
+    }
+    void now()
+    {
+        if (!run_)
+            return;
+        const auto time = Clock::now();
+        if (time - last_ >= kEvery) {
+            run_();
+            last_ = Clock::now();
+        }
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kEvery = std::chrono::milliseconds(50);
+    const std::function<void()>& run_;
+    // The first look at the clock runs them: the merge has just begun.
+    Clock::time_point last_{};
+    std::size_t steps_ = 0;
+};
+
+// The merged file's bytes in pieces of about 1 MiB: every line of the
+// dictionary, then every appended line, each followed by CR LF.
+class MergedPieces final {
+public:
+    MergedPieces(std::string_view slownik, const std::vector<std::string_view>& dopisane, EventPacer& pacer)
+        : slownik_(slownik), dopisane_(dopisane), pacer_(pacer)
+    {
+    }
+
+    std::string_view next()
+    {
+        pacer_.now();
+        piece_.clear();
+        while (piece_.size() < kPiece && !done()) {
+            std::string_view linia;
+            if (pos_ < slownik_.size()) {
+                const std::size_t start = pos_;
+                while (pos_ < slownik_.size() && slownik_[pos_] != '\r' && slownik_[pos_] != '\n')
+                    ++pos_;
+                linia = slownik_.substr(start, pos_ - start);
+                if (pos_ < slownik_.size() && slownik_[pos_] == '\r')
+                    ++pos_;
+                if (pos_ < slownik_.size() && slownik_[pos_] == '\n')
+                    ++pos_;
+            } else {
+                linia = dopisane_[next_++];
+            }
+            piece_ += linia;
+            piece_ += "\r\n";
+        }
+        return piece_;
+    }
+
+private:
+    static constexpr std::size_t kPiece = 1 << 20;
+    [[nodiscard]] bool done() const { return pos_ >= slownik_.size() && next_ >= dopisane_.size(); }
+
+    std::string_view slownik_;
+    const std::vector<std::string_view>& dopisane_;
+    EventPacer& pacer_;
+    std::size_t pos_ = 0;
+    std::size_t next_ = 0;
+    std::string piece_;
 };
 
 } // namespace
@@ -36,24 +106,44 @@ OdpowiedzWersji SprawdzOdpowiedz(const std::string& plikOdpowiedzi)
 
 std::vector<std::string> ScalLinie(std::vector<std::string> slownik, const std::vector<std::string>& pobrane)
 {
-    // Equal keys are exactly the lines TakieSame calls the same, so a set of
-    // keys answers what a search through the list would.
-    std::unordered_set<QString, KeyHash> klucze;
-    klucze.reserve(slownik.size() + pobrane.size());
+    // The set answers what a search through the list would.
+    FoldedLineSet znane(slownik.size() + pobrane.size());
     for (const std::string& linia : slownik)
-        klucze.insert(KluczPorownania(linia));
-    for (const std::string& linia : pobrane) {
-        if (klucze.insert(KluczPorownania(linia)).second)
-            slownik.push_back(linia);
+        (void)znane.insert(linia);
+    const std::size_t stare = slownik.size();
+    std::vector<std::size_t> dopisane;
+    for (std::size_t i = 0; i < pobrane.size(); ++i) {
+        if (znane.insert(pobrane[i]))
+            dopisane.push_back(i);
     }
+    // Appended only now: the set holds views of the lines, which must not move.
+    slownik.reserve(stare + dopisane.size());
+    for (const std::size_t i : dopisane)
+        slownik.push_back(pobrane[i]);
     return slownik;
 }
 
-void ScalSlowniki(const std::string& slownik, const std::string& pobrany)
+void ScalSlowniki(const std::string& slownik, const std::string& pobrany, const std::function<void()>& uruchomZdarzenia)
 {
-    std::vector<std::string> linie = CzytajLinie(slownik);
-    const std::vector<std::string> nowe = CzytajLinie(pobrany);
-    ZapiszLinie(slownik, ScalLinie(std::move(linie), nowe));
+    EventPacer pacer(uruchomZdarzenia);
+    const std::string stare = FileOps::readAll(slownik);
+    pacer.now();
+    const std::string nowe = FileOps::readAll(pobrany);
+    pacer.now();
+
+    FoldedLineSet znane(PoliczLinie(stare) + PoliczLinie(nowe));
+    DlaLinii(stare, [&](std::string_view linia) {
+        (void)znane.insert(linia);
+        pacer.step();
+    });
+    std::vector<std::string_view> dopisane;
+    DlaLinii(nowe, [&](std::string_view linia) {
+        if (znane.insert(linia))
+            dopisane.push_back(linia);
+        pacer.step();
+    });
+    MergedPieces pieces(stare, dopisane, pacer);
+    FileOps::writeAtomically(slownik, [&pieces] { return pieces.next(); });
     // A file left behind is overwritten by the next update.
     (void)FileOps::deleteFile(pobrany);
 }

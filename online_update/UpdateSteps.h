@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,11 @@ enum class OdpowiedzWersji { Aktualna, Nowsza };
 // Merges the downloaded dictionary file into the dictionary file, which is
 // rewritten whole (every line followed by CR LF), then deletes the
 // downloaded file. When reading or writing fails, the FileError is thrown
-// and the downloaded file stays.
-void ScalSlowniki(const std::string& slownik, const std::string& pobrany);
+// and the downloaded file stays. Each file is held in memory once; the
+// merged file is written piece by piece. uruchomZdarzenia, when given, is
+// called every 50 ms or so throughout, to run the windows' pending events.
+void ScalSlowniki(const std::string& slownik, const std::string& pobrany,
+                  const std::function<void()>& uruchomZdarzenia = {});
 
 // Each signature covers only its own file's bytes, so someone on the path
 // could serve one signed file in place of the other. Before a download is

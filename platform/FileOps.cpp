@@ -108,16 +108,33 @@ namespace {
 // held until the file has been renamed into place.
 class TemporaryFile {
 public:
-    // Writes the bytes, flushed to disk, with the given mode. Throws
-    // FileError as writeAtomically does.
-    TemporaryFile(const std::string& path, std::string_view bytes, mode_t mode)
+    // Writes the pieces next() gives until an empty one, flushed to disk,
+    // with the given mode. Throws FileError as writeAtomically does.
+    TemporaryFile(const std::string& path, const std::function<std::string_view()>& next, mode_t mode)
         : name_(path + "." + std::to_string(::getpid()) + ".XXXXXX"), fd_(::mkstemp(name_.data()))
     {
         if (fd_.get() < 0)
             throw cannotCreate(path, errno);
-        if (::flock(fd_.get(), LOCK_EX) != 0 || ::fchmod(fd_.get(), mode) != 0 || !writeFully(fd_.get(), bytes) ||
-            ::fsync(fd_.get()) != 0) {
-            const int error = errno;
+        int error = ::flock(fd_.get(), LOCK_EX) == 0 && ::fchmod(fd_.get(), mode) == 0 ? 0 : errno;
+        try {
+            while (error == 0) {
+                const std::string_view piece = next();
+                if (piece.empty())
+                    break;
+                if (!writeFully(fd_.get(), piece)) {
+                    error = errno;
+                    break;
+                }
+                // Start writing back what is there, so the final flush has little left to wait for.
+                (void)::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            }
+        } catch (...) {
+            discard();
+            throw;
+        }
+        if (error == 0 && ::fsync(fd_.get()) != 0)
+            error = errno;
+        if (error != 0) {
             discard();
             throw FileError("Stream write error", error);
         }
@@ -192,6 +209,16 @@ void moveIntoPlace(const TemporaryFile& temp, const std::string& path)
     }
 }
 
+std::function<std::string_view()> onePiece(std::string_view bytes)
+{
+    return [bytes, given = false]() mutable -> std::string_view {
+        if (given)
+            return {};
+        given = true;
+        return bytes;
+    };
+}
+
 mode_t newFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -203,6 +230,11 @@ mode_t newFileMode()
 
 void writeAtomically(const std::string& path, std::string_view bytes)
 {
+    writeAtomically(path, onePiece(bytes));
+}
+
+void writeAtomically(const std::string& path, const std::function<std::string_view()>& next)
+{
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
@@ -211,13 +243,13 @@ void writeAtomically(const std::string& path, std::string_view bytes)
         throw cannotCreate(path, EACCES);
 
     removeDeadLeftovers(path);
-    moveIntoPlace(TemporaryFile(path, bytes, exists ? (old.st_mode & 07777) : newFileMode()), path);
+    moveIntoPlace(TemporaryFile(path, next, exists ? (old.st_mode & 07777) : newFileMode()), path);
 }
 
 void replaceFile(const std::string& path, std::string_view bytes, unsigned mode)
 {
     removeDeadLeftovers(path);
-    moveIntoPlace(TemporaryFile(path, bytes, static_cast<mode_t>(mode)), path);
+    moveIntoPlace(TemporaryFile(path, onePiece(bytes), static_cast<mode_t>(mode)), path);
 }
 
 bool writeIfAbsent(const std::string& path, std::string_view bytes)
@@ -227,7 +259,7 @@ bool writeIfAbsent(const std::string& path, std::string_view bytes)
         return false;
     try {
         removeDeadLeftovers(path);
-        const TemporaryFile temp(path, bytes, newFileMode());
+        const TemporaryFile temp(path, onePiece(bytes), newFileMode());
         // The rename refuses to replace a file that appeared meanwhile.
         if (renameNoReplace(temp.name(), path))
             return true;

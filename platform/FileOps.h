@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ namespace FileOps {
 // the file cannot be created (a read-only file counts: no write bit set),
 // and "Stream write error" when writing fails.
 void writeAtomically(const std::string& path, std::string_view bytes);
+
+// The same, with the content given piece by piece: next() returns the next
+// piece, or an empty view at the end. The pieces are written as they come,
+// so the whole content never has to be in memory at once.
+void writeAtomically(const std::string& path, const std::function<std::string_view()>& next);
 
 // As writeAtomically, but the new file gets this mode whatever the old one
 // had (a program copied into place), and a read-only old file is replaced too.

@@ -18,17 +18,28 @@ int naPlotno(std::int64_t v)
     return static_cast<int>(std::clamp(v, -kGranica, kGranica));
 }
 
+std::string tekstWpisu(const TablicaSlow& slowa, std::int32_t i)
+{
+    const auto k = static_cast<std::size_t>(i);
+    return TekstSlowa(slowa.polski(k), slowa.angielski(k));
+}
+
 } // namespace
 
 std::string TekstSlowa(const TSlowo& slowo)
 {
+    return TekstSlowa(slowo.Polski.view(), slowo.Angielski.view());
+}
+
+std::string TekstSlowa(std::string_view polski, std::string_view angielski)
+{
     std::string tekst;
-    tekst.reserve(FixedString<202>::capacity() + slowo.Angielski.size());
-    tekst += slowo.Polski.view();
+    tekst.reserve(FixedString<202>::capacity() + angielski.size());
+    tekst += polski;
     tekst += "- ";
     FixedString<202> pierwsza(tekst);
     tekst.assign(pierwsza.view());
-    tekst += slowo.Angielski.view();
+    tekst += angielski;
     return tekst;
 }
 
@@ -42,7 +53,7 @@ void RysujKlatke(StanSlow& stan, std::int32_t piksele, Plotno& plotno)
         return;
 
     plotno.nowaKlatka();
-    auto szerokosc = [&](std::int32_t i) -> std::int64_t { return plotno.szerokoscTekstu(TekstSlowa(stan.Slowa[i])); };
+    auto szerokosc = [&](std::int32_t i) -> std::int64_t { return plotno.szerokoscTekstu(tekstWpisu(stan.Slowa, i)); };
     auto postep = [&](std::int32_t i, std::int64_t w) -> std::int64_t {
         return w + Odstep + (i == n - 1 ? OdstepPoOstatnim : 0);
     };
@@ -76,7 +87,7 @@ void RysujKlatke(StanSlow& stan, std::int32_t piksele, Plotno& plotno)
     std::int64_t x = stan.PozycjaX;
     std::int32_t i = stan.PierwszeSlowo;
     do {
-        const std::string tekst = TekstSlowa(stan.Slowa[i]);
+        const std::string tekst = tekstWpisu(stan.Slowa, i);
         plotno.rysujTekst(naPlotno(x), y, tekst, KolorPaska);
         plotno.wypelnij(naPlotno(x + ObrazekX), y + ObrazekY, naPlotno(x + ObrazekX + ObrazekSzerokosc),
                         y + ObrazekY + ObrazekWysokosc, KolorPaska);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // One frame of the ticker. The strip is never cleared: a frame overdraws, in
 // the strip colour, exactly what the previous frame drew, and draws the same
@@ -31,6 +32,7 @@ inline constexpr int ObrazekWysokosc = 13;
 // "Polski- Angielski"; the first part is held, like the Polish text itself,
 // in a fixed-capacity string that always has room for it.
 [[nodiscard]] std::string TekstSlowa(const TSlowo& slowo);
+[[nodiscard]] std::string TekstSlowa(std::string_view polski, std::string_view angielski);
 
 // Draws one frame and advances the state. With no entries it draws nothing
 // and changes nothing. Every entry that has wholly left the strip (its text

@@ -1,8 +1,11 @@
 #include "ListaSlow.h"
 
+#include "CaseFold.h"
+#include "FileOps.h"
 #include "PlikSlownika.h"
 
-#include <QSet>
+#include <array>
+#include <unordered_set>
 
 #include <limits>
 #include <stdexcept>
@@ -15,41 +18,44 @@ constexpr std::string_view kBladAngielski = "Nie mo\xBF" "na odczyta\xE6 bazy da
 
 void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria)
 {
-    const std::vector<std::string> linie = CzytajLinie(plik);
-    if (linie.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    const std::string bajty = FileOps::readAll(plik);
+    const std::size_t liczba = PoliczLinie(bajty);
+    if (liczba > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("too many lines");
-    const auto n = static_cast<std::int32_t>(linie.size());
 
     // Until the array has its new size the old count may not stand.
     stan.LiczbaSlow = 0;
     stan.PierwszeSlowo = 0;
-    stan.Slowa.assign(linie.size(), TSlowo{});
-    stan.LiczbaSlow = n;
+    stan.Slowa.wyczysc(liczba, bajty.size());
+    stan.LiczbaSlow = static_cast<std::int32_t>(liczba);
 
     stan.Kategorie = std::vector<std::string>{std::string(WszystkieKategorie)};
-    // Equal keys are exactly the texts TakieSame calls the same.
-    QSet<QString> znane{KluczPorownania(WszystkieKategorie)};
+    // Equal folded bytes are exactly the texts TakieSame calls the same.
+    std::unordered_set<std::string> znane{CaseFold::folded(WszystkieKategorie)};
+    std::string klucz;
     const bool wszystkie = kategoria == WszystkieKategorie;
 
-    std::int32_t zachowane = 0;
-    for (auto linia = linie.rbegin(); linia != linie.rend(); ++linia) {
-        const std::vector<std::string> pola = PodzielLinie(*linia);
-        if (pola.size() < 3)
-            throw std::runtime_error("a line with fewer than three fields");
-        QString klucz = KluczPorownania(pola[2]);
-        if (!znane.contains(klucz)) {
-            znane.insert(std::move(klucz));
-            stan.Kategorie->push_back(pola[2]);
+    std::array<std::string_view, 3> pola;
+    std::array<std::string, 3> bufory;
+    std::size_t zachowane = 0;
+    bool krotka = false;
+    DlaLiniiOdKonca(bajty, [&](std::string_view linia) {
+        if (PodzielLinieNaTrzy(linia, pola, bufory) < 3) {
+            krotka = true;
+            return false;
         }
-        if (!wszystkie && kategoria != pola[2])
-            continue;
-        TSlowo& slowo = stan.Slowa[static_cast<std::size_t>(zachowane)];
-        slowo.Angielski = pola[0];
-        slowo.Polski = pola[1];
-        slowo.KategoriaSlowa = pola[2];
-        ++zachowane;
-    }
-    stan.LiczbaSlow = zachowane;
+        CaseFold::fold(pola[2], klucz);
+        if (!znane.contains(klucz)) {
+            znane.insert(klucz);
+            stan.Kategorie->emplace_back(pola[2]);
+        }
+        if (wszystkie || kategoria == pola[2])
+            stan.Slowa.ustaw(zachowane++, pola[0], pola[1], pola[2]);
+        return true;
+    });
+    if (krotka)
+        throw std::runtime_error("a line with fewer than three fields");
+    stan.LiczbaSlow = static_cast<std::int32_t>(zachowane);
 }
 
 } // namespace
@@ -64,10 +70,8 @@ void WczytajListeSlow(StanSlow& stan, const std::string& plik, std::string_view 
         // Reported below, outside the handler: the box runs a nested event loop.
     }
     pokazBlad();
-    TSlowo blad;
-    blad.Polski = kBladPolski;
-    blad.Angielski = kBladAngielski;
-    stan.Slowa.assign(1, blad);
+    stan.Slowa.wyczysc(1);
+    stan.Slowa.ustaw(0, kBladAngielski, kBladPolski, {});
     stan.LiczbaSlow = 1;
     stan.PierwszeSlowo = 0;
 }

@@ -1,7 +1,10 @@
 #include "PlikSlownika.h"
 
+#include "CaseFold.h"
 #include "Cp1250.h"
 #include "FileOps.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -16,18 +19,7 @@ bool isBlank(char c)
 std::vector<std::string> PodzielNaLinie(std::string_view tekst)
 {
     std::vector<std::string> linie;
-    std::size_t i = 0;
-    const std::size_t n = tekst.size();
-    while (i < n) {
-        const std::size_t start = i;
-        while (i < n && tekst[i] != '\r' && tekst[i] != '\n')
-            ++i;
-        linie.emplace_back(tekst.substr(start, i - start));
-        if (i < n && tekst[i] == '\r')
-            ++i;
-        if (i < n && tekst[i] == '\n')
-            ++i;
-    }
+    DlaLinii(tekst, [&linie](std::string_view linia) { linie.emplace_back(linia); });
     return linie;
 }
 
@@ -94,17 +86,96 @@ std::vector<std::string> PodzielLinie(std::string_view linia)
     return pola;
 }
 
+std::size_t PodzielLinieNaTrzy(std::string_view linia, std::array<std::string_view, 3>& pola,
+                               std::array<std::string, 3>& bufory)
+{
+    const std::size_t n = linia.size();
+    std::size_t i = 0;
+    std::size_t liczba = 0;
+    auto skipBlanks = [&] {
+        while (i < n && isBlank(linia[i]))
+            ++i;
+    };
+    skipBlanks();
+    while (i < n && liczba < 3) {
+        if (linia[i] == '"') {
+            const std::size_t start = ++i;
+            while (i < n && linia[i] != '"')
+                ++i;
+            if (i + 1 < n && linia[i + 1] == '"') {
+                // A doubled quote: the text is no longer a piece of the line.
+                std::string& bufor = bufory[liczba];
+                bufor.assign(linia.substr(start, i - start));
+                while (i < n) {
+                    if (linia[i] == '"') {
+                        if (i + 1 < n && linia[i + 1] == '"') {
+                            bufor += '"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    bufor += linia[i++];
+                }
+                pola[liczba] = bufor;
+            } else {
+                pola[liczba] = linia.substr(start, i - start);
+                if (i < n)
+                    ++i;
+            }
+        } else {
+            const std::size_t start = i;
+            while (i < n && !isBlank(linia[i]) && linia[i] != ';')
+                ++i;
+            pola[liczba] = linia.substr(start, i - start);
+        }
+        ++liczba;
+        skipBlanks();
+        if (i < n && linia[i] == ';') {
+            if (i == n - 1 && liczba < 3)
+                pola[liczba++] = {};
+            ++i;
+            skipBlanks();
+        }
+    }
+    return liczba;
+}
+
+std::size_t PoliczLinie(std::string_view tekst)
+{
+    if (tekst.empty())
+        return 0;
+    // Every LF and every CR ends a line, a CR LF pair only once; a last
+    // line without a break is a line too.
+    std::size_t konce = static_cast<std::size_t>(std::count(tekst.begin(), tekst.end(), '\n'));
+    for (std::size_t p = tekst.find('\r'); p != std::string_view::npos; p = tekst.find('\r', p + 1)) {
+        if (p + 1 >= tekst.size() || tekst[p + 1] != '\n')
+            ++konce;
+    }
+    const char ostatni = tekst.back();
+    return konce + (ostatni == '\r' || ostatni == '\n' ? 0 : 1);
+}
+
 std::string ZlozLinie(std::string_view angielski, std::string_view polski, std::string_view kategoria)
 {
     std::string linia;
     linia.reserve(angielski.size() + polski.size() + kategoria.size() + 8);
+    DopiszZlozonaLinie(linia, angielski, polski, kategoria);
+    return linia;
+}
+
+void DopiszZlozonaLinie(std::string& linia, std::string_view angielski, std::string_view polski, std::string_view kategoria)
+{
     auto quoted = [&linia](std::string_view text) {
         linia += '"';
-        for (const char c : text) {
-            if (c == '"')
-                linia += '"';
-            linia += c;
+        // Whole runs without a quote at once: this is the save's inner loop.
+        for (std::size_t q = text.find('"'); q != std::string_view::npos; q = text.find('"')) {
+            linia.append(text.substr(0, q + 1));
+            linia += '"';
+            text.remove_prefix(q + 1);
         }
+        linia += text;
         linia += '"';
     };
     quoted(angielski);
@@ -112,17 +183,14 @@ std::string ZlozLinie(std::string_view angielski, std::string_view polski, std::
     quoted(polski);
     linia += ';';
     quoted(kategoria);
-    return linia;
 }
 
 QString KluczPorownania(std::string_view tekst)
 {
-    return Cp1250::toUnicode(tekst).toCaseFolded();
+    return Cp1250::toUnicode(CaseFold::folded(tekst));
 }
 
 bool TakieSame(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    return KluczPorownania(a) == KluczPorownania(b);
+    return CaseFold::same(a, b);
 }

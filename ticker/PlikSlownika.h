@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +29,31 @@ void ZapiszLinie(const std::string& plik, const std::vector<std::string>& linie)
 // delimiters are skipped.
 [[nodiscard]] std::vector<std::string> PodzielLinie(std::string_view linia);
 
+// The first three fields of a line, exactly as PodzielLinie gives them,
+// without allocating: a field is a view into the line, or into its string
+// of `bufory` when it holds a doubled quote. The result is the number of
+// fields, counted up to 3; the views last as long as the line and bufory.
+std::size_t PodzielLinieNaTrzy(std::string_view linia, std::array<std::string_view, 3>& pola,
+                               std::array<std::string, 3>& bufory);
+
+// Calls f(linia) for every line of a file's bytes as PodzielNaLinie splits
+// them, in file order.
+template <class F>
+void DlaLinii(std::string_view tekst, F&& f);
+
+// Calls f(linia) for every line of a file's bytes as PodzielNaLinie splits
+// them, from the last line to the first; stops early when f returns false.
+template <class F>
+void DlaLiniiOdKonca(std::string_view tekst, F&& f);
+
+// The number of lines PodzielNaLinie finds in a file's bytes.
+[[nodiscard]] std::size_t PoliczLinie(std::string_view tekst);
+
 // One line of three quoted fields; a double quote inside a text is doubled
 // so that the line splits back into the same three texts.
 [[nodiscard]] std::string ZlozLinie(std::string_view angielski, std::string_view polski, std::string_view kategoria);
+// The same line, appended to out.
+void DopiszZlozonaLinie(std::string& out, std::string_view angielski, std::string_view polski, std::string_view kategoria);
 
 // Two texts are the same when they are equal with letter case ignored, the
 // Polish letters included; independent of the process's locale.
@@ -38,3 +61,43 @@ void ZapiszLinie(const std::string& plik, const std::vector<std::string>& linie)
 
 // The key under which TakieSame compares: equal keys, same texts.
 [[nodiscard]] QString KluczPorownania(std::string_view tekst);
+
+template <class F>
+void DlaLiniiOdKonca(std::string_view tekst, F&& f)
+{
+    // A line ends at CR LF, a lone CR or a lone LF. Only CR LF pairs, so
+    // the breaks are the same read from either end; a break at the very
+    // end ends the last line.
+    auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+    auto breakStart = [&](std::size_t p) { return tekst[p] == '\n' && p > 0 && tekst[p - 1] == '\r' ? p - 1 : p; };
+    std::size_t end = tekst.size();
+    if (end > 0 && isBreak(tekst[end - 1]))
+        end = breakStart(end - 1);
+    else if (end == 0)
+        return;
+    for (;;) {
+        std::size_t start = end;
+        while (start > 0 && !isBreak(tekst[start - 1]))
+            --start;
+        if (!f(tekst.substr(start, end - start)) || start == 0)
+            return;
+        end = breakStart(start - 1);
+    }
+}
+
+template <class F>
+void DlaLinii(std::string_view tekst, F&& f)
+{
+    std::size_t i = 0;
+    const std::size_t n = tekst.size();
+    while (i < n) {
+        const std::size_t start = i;
+        while (i < n && tekst[i] != '\r' && tekst[i] != '\n')
+            ++i;
+        f(tekst.substr(start, i - start));
+        if (i < n && tekst[i] == '\r')
+            ++i;
+        if (i < n && tekst[i] == '\n')
+            ++i;
+    }
+}

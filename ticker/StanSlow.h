@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TSlowo.h"
+#include "TablicaSlow.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +13,7 @@
 struct StanSlow {
     std::int32_t PozycjaX = 0;
     std::int32_t PozycjaY = 0;
-    std::vector<TSlowo> Slowa;
+    TablicaSlow Slowa;
     std::int32_t PierwszeSlowo = 0;
     std::int32_t LiczbaSlow = 0;
     // Every category of the file, the all-categories marker first; absent

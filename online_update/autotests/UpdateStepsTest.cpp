@@ -183,6 +183,31 @@ TEST_F(UpdateSteps, ScalSlownikiWithNothingNewStillRewritesTheLineEnds)
     EXPECT_FALSE(std::filesystem::exists(path("slownik_nowy.txt")));
 }
 
+// Big enough to be written in several pieces, with mixed line ends, a NUL
+// byte and lines the same as others only by letter case.
+TEST_F(UpdateSteps, ScalSlownikiStreamsTheSameBytesAsTheListMergeAndRunsEvents)
+{
+    std::mt19937 random(77);
+    std::string slownik, pobrany;
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; i < 120000; ++i) {
+        const std::string n = std::to_string(random() % 150000);
+        slownik += "\"word" + n + "\";\"s\xB3owo\";\"k\"" + breaks[i % 3];
+        pobrany += (i % 2 ? "\"WORD" : "\"word") + n + (i % 3 ? "\";\"S\xA3OWO\";\"K\"" : "\";\"x\0y\";\"k\"") + "\r\n";
+    }
+    write("slownik.txt", slownik);
+    write("slownik_nowy.txt", pobrany);
+    std::string expected;
+    for (const std::string& linia : ScalLinie(PodzielNaLinie(slownik), PodzielNaLinie(pobrany)))
+        expected += linia + "\r\n";
+    int events = 0;
+    ScalSlowniki(path("slownik.txt"), path("slownik_nowy.txt"), [&events] { ++events; });
+    EXPECT_EQ(FileOps::readAll(path("slownik.txt")), expected);
+    EXPECT_GT(expected.size(), 3u << 20);
+    EXPECT_GE(events, 1);
+    EXPECT_FALSE(std::filesystem::exists(path("slownik_nowy.txt")));
+}
+
 TEST_F(UpdateSteps, FailedMergeKeepsTheDownloadAndTheDictionary)
 {
     write("slownik_nowy.txt", "nowa\r\n");

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "TSlowo.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The word list's entries, held compactly: the Polish and English texts of
+// all entries in one buffer, each entry their place and lengths and the
+// number of its category, each category once. An entry reads as the record
+// TSlowo (texts cut to 200, 200 and 50 characters), or text by text without
+// making one (what the ticker's frame reads).
+class TablicaSlow final {
+public:
+    [[nodiscard]] std::size_t size() const { return wpisy_.size(); }
+    [[nodiscard]] bool empty() const { return wpisy_.empty(); }
+
+    [[nodiscard]] TSlowo operator[](std::size_t i) const;
+    [[nodiscard]] std::string_view polski(std::size_t i) const;
+    [[nodiscard]] std::string_view angielski(std::size_t i) const;
+    [[nodiscard]] std::string_view kategoria(std::size_t i) const;
+
+    // Exactly n entries, all with empty texts; room for about `bajty` bytes
+    // of texts (reserved, so untouched room costs no memory).
+    void wyczysc(std::size_t n, std::size_t bajty = 0);
+    // Sets entry i, each text cut to its capacity. Throws std::length_error
+    // when the texts outgrow what the entries can address.
+    void ustaw(std::size_t i, std::string_view angielski, std::string_view polski, std::string_view kategoria);
+    // Keeps the first n entries; new ones have empty texts.
+    void resize(std::size_t n);
+    void push_back(const TSlowo& slowo);
+
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = TSlowo;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = TSlowo;
+
+        const_iterator() = default;
+        const_iterator(const TablicaSlow* tablica, std::size_t i) : tablica_(tablica), i_(i) {}
+        TSlowo operator*() const { return (*tablica_)[i_]; }
+        const_iterator& operator++()
+        {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++i_;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return i_ == other.i_; }
+
+    private:
+        const TablicaSlow* tablica_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    [[nodiscard]] const_iterator begin() const { return {this, 0}; }
+    [[nodiscard]] const_iterator end() const { return {this, size()}; }
+
+private:
+    struct Wpis {
+        std::uint32_t poczatek = 0;
+        std::uint32_t kategoria = 0;
+        std::uint8_t polski = 0;
+        std::uint8_t angielski = 0;
+    };
+    [[nodiscard]] std::uint32_t numerKategorii(std::string_view kategoria);
+
+    std::string teksty_;
+    std::vector<Wpis> wpisy_;
+    // Category 0 is the empty one.
+    std::vector<std::string> kategorie_{std::string()};
+    std::unordered_map<std::string, std::uint32_t> numery_;
+    std::string klucz_;
+};

@@ -1,0 +1,185 @@
+// The compact word list against the record-based one it replaced, and the
+// allocation-free readers it uses against the dictionary rules, on random files.
+#include "ListaSlow.h"
+#include "PlikSlownika.h"
+#include "TSlowo.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <limits>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The word list as it was first built: one fixed-capacity record per line.
+struct RecordList {
+    std::vector<TSlowo> Slowa;
+    std::int32_t LiczbaSlow = 0;
+    std::vector<std::string> Kategorie;
+    bool failed = false;
+};
+
+RecordList loadRecords(const std::string& plik, std::string_view kategoria)
+{
+    RecordList lista;
+    try {
+        const std::vector<std::string> linie = CzytajLinie(plik);
+        lista.Slowa.assign(linie.size(), TSlowo{});
+        lista.Kategorie = {std::string(WszystkieKategorie)};
+        QSet<QString> znane{KluczPorownania(WszystkieKategorie)};
+        const bool wszystkie = kategoria == WszystkieKategorie;
+        std::int32_t zachowane = 0;
+        for (auto linia = linie.rbegin(); linia != linie.rend(); ++linia) {
+            const std::vector<std::string> pola = PodzielLinie(*linia);
+            if (pola.size() < 3)
+                throw std::runtime_error("short line");
+            QString klucz = KluczPorownania(pola[2]);
+            if (!znane.contains(klucz)) {
+                znane.insert(std::move(klucz));
+                lista.Kategorie.push_back(pola[2]);
+            }
+            if (!wszystkie && kategoria != pola[2])
+                continue;
+            TSlowo& slowo = lista.Slowa[static_cast<std::size_t>(zachowane)];
+            slowo.Angielski = pola[0];
+            slowo.Polski = pola[1];
+            slowo.KategoriaSlowa = pola[2];
+            ++zachowane;
+        }
+        lista.LiczbaSlow = zachowane;
+    } catch (const std::exception&) {
+        lista.failed = true;
+    }
+    return lista;
+}
+
+// Random dictionary bytes: mostly good lines, with every kind of trouble the
+// rules give a meaning to (quotes, doubled quotes, blanks, missing and extra
+// fields, all line breaks, NUL, long texts, Polish letters in both cases).
+std::string randomFile(std::mt19937& rng)
+{
+    static const std::vector<std::string> pieces = {
+        "a", "B", "dom", "Dom", "\xA5\xB9", "\xAF\xBF", "\xA3\xB3", " ", "\t", ";", "\"", "\"\"", "x y",
+        "*wszystkie", "*WSZYSTKIE", std::string(230, 'e'), std::string(60, 'K'), std::string(1, '\0'), "\xFF\xDF"};
+    static const std::vector<std::string> breaks = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r", "\r\r\n"};
+    auto pick = [&](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+    };
+    std::string file;
+    const int lines = std::uniform_int_distribution<int>(0, 12)(rng);
+    for (int l = 0; l < lines; ++l) {
+        const int shape = std::uniform_int_distribution<int>(0, 9)(rng);
+        if (shape < 6) {
+            // A well-formed line, sometimes with more fields.
+            const int fields = shape == 5 ? 4 : 3;
+            for (int f = 0; f < fields; ++f) {
+                if (f > 0)
+                    file += ';';
+                file += '"' + pick(pieces) + (rng() % 2 ? pick(pieces) : "") + '"';
+            }
+        } else {
+            // Any run of pieces.
+            const int n = std::uniform_int_distribution<int>(0, 8)(rng);
+            for (int k = 0; k < n; ++k)
+                file += pick(pieces);
+        }
+        if (l + 1 < lines || rng() % 2)
+            file += pick(breaks);
+    }
+    return file;
+}
+
+} // namespace
+
+TEST(TablicaSlow, LoadsTheSameEntriesAsTheRecordBasedList)
+{
+    QTemporaryDir dir;
+    const std::string plik = dir.path().toStdString() + "/slownik.txt";
+    std::mt19937 rng(1300);
+    int loaded = 0;
+    for (int round = 0; round < 1000; ++round) {
+        const std::string bytes = randomFile(rng);
+        std::ofstream(plik, std::ios::binary | std::ios::trunc) << bytes;
+        const RecordList expected = loadRecords(plik, WszystkieKategorie);
+        // The setting: all, or the category of some entry (byte for byte), or none.
+        std::vector<std::string> settings{std::string(WszystkieKategorie), "dom", "Dom"};
+        if (!expected.failed && expected.LiczbaSlow > 0)
+            settings.push_back(expected.Slowa[0].KategoriaSlowa.str());
+        for (const std::string& setting : settings) {
+            const RecordList old = loadRecords(plik, setting);
+            StanSlow stan;
+            bool failed = false;
+            WczytajListeSlow(stan, plik, setting, [&] { failed = true; });
+            SCOPED_TRACE(testing::PrintToString(bytes) + " setting " + setting);
+            ASSERT_EQ(failed, old.failed);
+            if (failed)
+                continue;
+            ++loaded;
+            ASSERT_EQ(stan.LiczbaSlow, old.LiczbaSlow);
+            ASSERT_EQ(*stan.Kategorie, old.Kategorie);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(old.LiczbaSlow); ++i) {
+                const TSlowo slowo = stan.Slowa[i];
+                ASSERT_EQ(slowo.Angielski.view(), old.Slowa[i].Angielski.view()) << i;
+                ASSERT_EQ(slowo.Polski.view(), old.Slowa[i].Polski.view()) << i;
+                ASSERT_EQ(slowo.KategoriaSlowa.view(), old.Slowa[i].KategoriaSlowa.view()) << i;
+                ASSERT_EQ(stan.Slowa.polski(i), old.Slowa[i].Polski.view()) << i;
+                ASSERT_EQ(stan.Slowa.angielski(i), old.Slowa[i].Angielski.view()) << i;
+            }
+        }
+    }
+    // The random files are not all failures.
+    EXPECT_GT(loaded, 300);
+}
+
+TEST(TablicaSlow, FastReadersAgreeWithTheDictionaryRules)
+{
+    std::mt19937 rng(1301);
+    for (int round = 0; round < 3000; ++round) {
+        const std::string bytes = randomFile(rng);
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        const std::vector<std::string> linie = PodzielNaLinie(bytes);
+        ASSERT_EQ(PoliczLinie(bytes), linie.size());
+        std::vector<std::string> backwards;
+        DlaLiniiOdKonca(bytes, [&](std::string_view linia) {
+            backwards.emplace(backwards.begin(), linia);
+            return true;
+        });
+        ASSERT_EQ(backwards, linie);
+        std::array<std::string_view, 3> pola;
+        std::array<std::string, 3> bufory;
+        for (const std::string& linia : linie) {
+            const std::vector<std::string> expected = PodzielLinie(linia);
+            const std::size_t n = PodzielLinieNaTrzy(linia, pola, bufory);
+            ASSERT_EQ(n, std::min<std::size_t>(expected.size(), 3)) << linia;
+            for (std::size_t k = 0; k < n; ++k)
+                ASSERT_EQ(pola[k], expected[k]) << linia << " field " << k;
+        }
+    }
+}
+
+TEST(TablicaSlow, BuiltByHandReadsBackAsRecords)
+{
+    TablicaSlow slowa;
+    TSlowo a;
+    a.Polski = std::string(250, 'p');
+    a.Angielski = "house";
+    a.KategoriaSlowa = "dom";
+    slowa.push_back(a);
+    slowa.push_back(TSlowo{});
+    slowa.resize(3);
+    ASSERT_EQ(slowa.size(), 3u);
+    EXPECT_EQ(slowa[0].Polski.view(), std::string(200, 'p'));
+    EXPECT_EQ(slowa.angielski(0), "house");
+    EXPECT_EQ(slowa.kategoria(0), "dom");
+    std::vector<std::string> texts;
+    for (const auto& slowo : slowa)
+        texts.push_back(slowo.Angielski.str() + "|" + slowo.KategoriaSlowa.str());
+    EXPECT_EQ(texts, (std::vector<std::string>{"house|dom", "|", "|"}));
+}
