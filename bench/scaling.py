@@ -16,7 +16,8 @@ Windows-1250, CR LF) of each size it measures:
 and beside each, mawk's figure on the same file: splitting every line on ";"
 (start-up, open), rewriting the file (save), the merge.
 It ends with the goals of the faster representation, each with its figures.
-Times are medians of --runs runs; memory in MB (10^6 bytes).
+Times are the best of --runs runs (the machine may be shared), memory
+the median; MB are 10^6 bytes.
 """
 import argparse
 import os
@@ -87,18 +88,18 @@ def make_merge_pair(folder, lines):
 # -- measuring whole processes ----------------------------------------------
 
 def run_measured(argv, **kwargs):
-    """(seconds, peak resident MB, stdout) of one whole process."""
-    start = time.monotonic()
-    kwargs.setdefault("stdout", subprocess.PIPE)
-    proc = subprocess.Popen(argv, stderr=subprocess.PIPE, **kwargs)
-    out = proc.stdout.read() if proc.stdout else b""
-    proc.stderr.read()
-    _, status, usage = os.wait4(proc.pid, 0)
-    seconds = time.monotonic() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    if proc.returncode != 0:
-        raise RuntimeError(f"{argv} failed with {proc.returncode}")
-    return seconds, usage.ru_maxrss * 1024 / MB, out.decode(errors="replace")
+    """(seconds, peak resident MB, stdout) of one whole process. The peak
+    comes from /usr/bin/time: a child forked from this big Python process
+    would report Python's memory as its own."""
+    with tempfile.NamedTemporaryFile("r") as peak:
+        kwargs.setdefault("stdout", subprocess.PIPE)
+        start = time.monotonic()
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name, *argv], stderr=subprocess.PIPE, **kwargs)
+        seconds = time.monotonic() - start
+        if done.returncode != 0:
+            raise RuntimeError(f"{argv} failed with {done.returncode}: {done.stderr.decode(errors='replace')}")
+        kilobytes = int(peak.read().split()[-1])
+    return seconds, kilobytes * 1024 / MB, (done.stdout or b"").decode(errors="replace")
 
 
 def rss_mb(pid):
@@ -155,11 +156,17 @@ def median(values):
     return statistics.median(values)
 
 
+def best(values):
+    # The machine is shared: the fastest run is the one least disturbed.
+    return min(values)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=str(ROOT / "build"), help="the build folder (app/ and bench/ in it)")
     parser.add_argument("--sizes", default="1000,10000,100000,1000000")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--parts", default="start,editor,merge", help="which of start,editor,merge to measure")
     args = parser.parse_args()
     build = Path(args.build).resolve()
     app = build / "app"
@@ -170,6 +177,7 @@ def main():
             sys.exit(f"{f} is missing: build slownik, bench_editor and bench_merge first")
     sizes = [int(s) for s in args.sizes.split(",")]
     runs = args.runs
+    parts = set(args.parts.split(","))
     work = Path(tempfile.mkdtemp(prefix="slownik-scaling-"))
     results = {}
     try:
@@ -183,13 +191,14 @@ def main():
                 rows.append((n, path))
             for name, path in rows:
                 r = {"bytes": path.stat().st_size, "lines": path.read_bytes().count(b"\n")}
-                starts = [start_up(x, app, path) for _ in range(runs)]
-                r["start"] = median(s[0] for s in starts)
-                r["rss"] = median(s[1] for s in starts)
                 split = [mawk_split(path) for _ in range(runs)]
-                r["mawk_split"] = median(s[0] for s in split)
+                r["mawk_split"] = best(s[0] for s in split)
                 r["mawk_split_mb"] = median(s[1] for s in split)
-                if isinstance(name, int):
+                if "start" in parts:
+                    starts = [start_up(x, app, path) for _ in range(runs)]
+                    r["start"] = best(s[0] for s in starts)
+                    r["rss"] = median(s[1] for s in starts)
+                if isinstance(name, int) and "editor" in parts:
                     editor = []
                     for _ in range(runs):
                         folder = work / "editor"
@@ -202,20 +211,26 @@ def main():
                                        float(fields["save_ms"]), peak))
                         if (folder / "slownik.txt").read_bytes() != path.read_bytes():
                             raise RuntimeError("the editor's save changed the file")
-                    r["open"] = median(e[0] for e in editor) / 1000
-                    r["search"] = median(e[1] for e in editor) / 1000
-                    r["save"] = median(e[2] for e in editor) / 1000
+                    r["open"] = best(e[0] for e in editor) / 1000
+                    r["search"] = best(e[1] for e in editor) / 1000
+                    r["save"] = best(e[2] for e in editor) / 1000
                     r["editor_mb"] = median(e[3] for e in editor)
-                    r["mawk_rewrite"] = median(mawk_rewrite(path, work / "rewritten.txt")[0] for _ in range(runs))
+                    r["mawk_rewrite"] = best(mawk_rewrite(path, work / "rewritten.txt")[0] for _ in range(runs))
+                if isinstance(name, int) and "merge" in parts:
                     merges, awks = [], []
+                    pair = work / "pair"
+                    shutil.rmtree(pair, ignore_errors=True)
+                    pair.mkdir()
+                    make_merge_pair(pair, n)
+                    sizes_sum = sum((pair / f).stat().st_size for f in ("slownik.txt", "slownik_nowy.txt"))
                     for _ in range(runs):
                         folder = work / "merge"
                         shutil.rmtree(folder, ignore_errors=True)
                         folder.mkdir()
-                        make_merge_pair(folder, n)
-                        sizes_sum = sum((folder / f).stat().st_size for f in ("slownik.txt", "slownik_nowy.txt"))
-                        shutil.copyfile(folder / "slownik.txt", folder / "awk_slownik.txt")
-                        shutil.copyfile(folder / "slownik_nowy.txt", folder / "awk_nowy.txt")
+                        for target in ("slownik.txt", "awk_slownik.txt"):
+                            shutil.copyfile(pair / "slownik.txt", folder / target)
+                        for target in ("slownik_nowy.txt", "awk_nowy.txt"):
+                            shutil.copyfile(pair / "slownik_nowy.txt", folder / target)
                         seconds, peak, _ = run_measured([str(bench_merge), "--merge", str(folder / "slownik.txt"),
                                                          str(folder / "slownik_nowy.txt")])
                         merges.append((seconds, peak))
@@ -227,9 +242,9 @@ def main():
                         awks.append((seconds, peak))
                         if (folder / "slownik.txt").read_bytes() != (folder / "awk_wynik.txt").read_bytes():
                             raise RuntimeError(f"the merge of {n} lines differs from awk's")
-                    r["merge"] = median(m[0] for m in merges)
+                    r["merge"] = best(m[0] for m in merges)
                     r["merge_mb"] = median(m[1] for m in merges)
-                    r["awk_merge"] = median(a[0] for a in awks)
+                    r["awk_merge"] = best(a[0] for a in awks)
                     r["awk_merge_mb"] = median(a[1] for a in awks)
                     r["merge_files_mb"] = sizes_sum / MB
                 results[name] = r
@@ -239,14 +254,20 @@ def main():
     report(results, sizes)
 
 
+def cell(r, key, unit):
+    if key not in r:
+        return "-"
+    return {"s": f"{r[key]:.3f} s", "MB": f"{r[key]:.0f} MB"}[unit]
+
+
 def report(results, sizes):
     print("Start-up (strip window mapped) and resident memory 2 s later; mawk splitting the same file on \";\":\n")
     print("| dictionary | size | start-up | mawk split | memory | mawk memory |")
     print("|---|---|---|---|---|---|")
     for name, r in results.items():
         label = f"{name:,} lines".replace(",", " ") if isinstance(name, int) else f"{name}, {r['lines']} lines"
-        print(f"| {label} | {r['bytes'] / MB:.1f} MB | {r['start']:.2f} s | {r['mawk_split']:.3f} s "
-              f"| {r['rss']:.0f} MB | {r['mawk_split_mb']:.0f} MB |")
+        print(f"| {label} | {r['bytes'] / MB:.1f} MB | {cell(r, 'start', 's')} | {cell(r, 'mawk_split', 's')} "
+              f"| {cell(r, 'rss', 'MB')} | {cell(r, 'mawk_split_mb', 'MB')} |")
     print("\nThe editor (open into the grid, search every cell, first save) and the update's merge of N lines "
           "into N, beside mawk:\n")
     print("| lines | open | mawk split | search | save | mawk rewrite | editor peak memory "
@@ -254,25 +275,27 @@ def report(results, sizes):
     print("|---|---|---|---|---|---|---|---|---|---|---|")
     for n in sizes:
         r = results[n]
-        print(f"| {n:,} | {r['open']:.3f} s | {r['mawk_split']:.3f} s | {r['search']:.3f} s | {r['save']:.3f} s "
-              f"| {r['mawk_rewrite']:.3f} s | {r['editor_mb']:.0f} MB | {r['merge']:.3f} s | {r['awk_merge']:.3f} s "
-              f"| {r['merge_mb']:.0f} MB | {r['awk_merge_mb']:.0f} MB |".replace(",", " "))
+        cells = [cell(r, k, u) for k, u in (("open", "s"), ("mawk_split", "s"), ("search", "s"), ("save", "s"),
+                                            ("mawk_rewrite", "s"), ("editor_mb", "MB"), ("merge", "s"),
+                                            ("awk_merge", "s"), ("merge_mb", "MB"), ("awk_merge_mb", "MB"))]
+        print(f"| {n:,} | ".replace(",", " ") + " | ".join(cells) + " |")
     print("\nGoals:\n")
     print("| goal | measured | limit | met |")
     print("|---|---|---|---|")
     empty = results["empty"]
     for n in (100000, 1000000):
-        if n not in results:
+        r = results.get(n)
+        if r is None or "start" not in r:
             continue
-        r = results[n]
+        label = f"{n:,}".replace(",", " ")
         limit = empty["start"] + 2 * r["mawk_split"]
-        print(f"| start-up, {n:,} lines | {r['start']:.2f} s | {limit:.2f} s (empty {empty['start']:.2f} s "
-              f"+ 2 x mawk {r['mawk_split']:.3f} s) | {'yes' if r['start'] <= limit else 'no'} |".replace(",", " "))
+        print(f"| start-up, {label} lines | {r['start']:.2f} s | {limit:.2f} s (empty {empty['start']:.2f} s "
+              f"+ 2 x mawk {r['mawk_split']:.3f} s) | {'yes' if r['start'] <= limit else 'no'} |")
         limit = empty["rss"] + 2 * r["bytes"] / MB
-        print(f"| memory, {n:,} lines | {r['rss']:.0f} MB | {limit:.0f} MB (empty {empty['rss']:.0f} MB "
-              f"+ 2 x {r['bytes'] / MB:.1f} MB) | {'yes' if r['rss'] <= limit else 'no'} |".replace(",", " "))
-    if 100000 in results:
-        r = results[100000]
+        print(f"| memory, {label} lines | {r['rss']:.0f} MB | {limit:.0f} MB (empty {empty['rss']:.0f} MB "
+              f"+ 2 x {r['bytes'] / MB:.1f} MB) | {'yes' if r['rss'] <= limit else 'no'} |")
+    r = results.get(100000)
+    if r is not None and "merge" in r:
         limit = 0.5 * r["awk_merge"]
         print(f"| merge time, 100 000 into 100 000 | {r['merge']:.3f} s | {limit:.3f} s (0.5 x awk "
               f"{r['awk_merge']:.3f} s) | {'yes' if r['merge'] <= limit else 'no'} |")

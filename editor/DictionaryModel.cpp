@@ -64,7 +64,7 @@ void DictionaryModel::loadFile(const std::string& path)
 {
     std::string text = FileOps::readAll(path);
     if (text.size() > std::numeric_limits<std::uint32_t>::max())
-        throw FileError("Cannot open file \"" + path + "\". " + FileOps::describeError(EFBIG));
+        throw FileError("Cannot open file \"" + path + "\". " + FileOps::describeError(EFBIG), EFBIG);
     std::vector<std::uint32_t> starts;
     starts.reserve(PoliczLinie(text));
     DlaLinii(text, [&](std::string_view line) { starts.push_back(static_cast<std::uint32_t>(line.data() - text.data())); });
