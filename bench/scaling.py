@@ -20,6 +20,7 @@ Times are the best of --runs runs (the machine may be shared), memory
 the median; MB are 10^6 bytes.
 """
 import argparse
+import filecmp
 import os
 import random
 import shutil
@@ -161,7 +162,17 @@ def best(values):
     return min(values)
 
 
+def in_child(*args):
+    """Makes test data in a child process, so that this process stays small:
+    the programs it starts and times must not inherit a big Python."""
+    subprocess.run([sys.executable, __file__, *map(str, args)], check=True)
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--make-dictionary":
+        return make_dictionary(sys.argv[2], int(sys.argv[3]))
+    if len(sys.argv) == 4 and sys.argv[1] == "--make-merge-pair":
+        return make_merge_pair(Path(sys.argv[2]), int(sys.argv[3]))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=str(ROOT / "build"), help="the build folder (app/ and bench/ in it)")
     parser.add_argument("--sizes", default="1000,10000,100000,1000000")
@@ -187,10 +198,11 @@ def main():
             rows = [("empty", empty), ("shipped", app / "slownik.txt")]
             for n in sizes:
                 path = work / f"dict{n}.txt"
-                make_dictionary(path, n)
+                in_child("--make-dictionary", path, n)
                 rows.append((n, path))
             for name, path in rows:
-                r = {"bytes": path.stat().st_size, "lines": path.read_bytes().count(b"\n")}
+                with open(path, "rb") as f:
+                    r = {"bytes": path.stat().st_size, "lines": sum(chunk.count(b"\n") for chunk in iter(lambda: f.read(1 << 20), b""))}
                 split = [mawk_split(path) for _ in range(runs)]
                 r["mawk_split"] = best(s[0] for s in split)
                 r["mawk_split_mb"] = median(s[1] for s in split)
@@ -209,7 +221,7 @@ def main():
                         fields = dict(kv.split("=") for kv in out.split())
                         editor.append((float(fields["open_ms"]), float(fields["search_ms"]),
                                        float(fields["save_ms"]), peak))
-                        if (folder / "slownik.txt").read_bytes() != path.read_bytes():
+                        if not filecmp.cmp(folder / "slownik.txt", path, shallow=False):
                             raise RuntimeError("the editor's save changed the file")
                     r["open"] = best(e[0] for e in editor) / 1000
                     r["search"] = best(e[1] for e in editor) / 1000
@@ -221,7 +233,7 @@ def main():
                     pair = work / "pair"
                     shutil.rmtree(pair, ignore_errors=True)
                     pair.mkdir()
-                    make_merge_pair(pair, n)
+                    in_child("--make-merge-pair", pair, n)
                     sizes_sum = sum((pair / f).stat().st_size for f in ("slownik.txt", "slownik_nowy.txt"))
                     for _ in range(runs):
                         folder = work / "merge"
@@ -240,7 +252,7 @@ def main():
                                  'NR == FNR { seen[k] = 1; print; next } !(k in seen) { seen[k] = 1; print }',
                                  str(folder / "awk_slownik.txt"), str(folder / "awk_nowy.txt")], stdout=out)
                         awks.append((seconds, peak))
-                        if (folder / "slownik.txt").read_bytes() != (folder / "awk_wynik.txt").read_bytes():
+                        if not filecmp.cmp(folder / "slownik.txt", folder / "awk_wynik.txt", shallow=False):
                             raise RuntimeError(f"the merge of {n} lines differs from awk's")
                     r["merge"] = best(m[0] for m in merges)
                     r["merge_mb"] = median(m[1] for m in merges)

@@ -7,6 +7,8 @@
 #include "UpdateSteps.h"
 #include "UpdateUi.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -69,7 +71,8 @@ bool UpdateProcedure::run(UpdateUi& ui)
 
         ui.showFileLabel("1/2");
         download(ui, server_.dictionaryUrl(), path("slownik_nowy.txt"), manifest.dictionary, &checkDictionaryKind);
-        ScalSlowniki(path("slownik.txt"), path("slownik_nowy.txt"));
+        // Window events keep running through a merge of any size, so the dialog never looks hung.
+        ScalSlowniki(path("slownik.txt"), path("slownik_nowy.txt"), [] { QCoreApplication::processEvents(); });
 
         ui.showFileLabel("2/2");
         download(ui, server_.programUrl(), path("slownik_nowy"), manifest.program, &checkProgramKind);

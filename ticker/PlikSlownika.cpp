@@ -5,6 +5,7 @@
 #include "FileOps.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -42,85 +43,46 @@ void ZapiszLinie(const std::string& plik, const std::vector<std::string>& linie)
     FileOps::writeAtomically(plik, bajty);
 }
 
-std::vector<std::string> PodzielLinie(std::string_view linia)
-{
-    std::vector<std::string> pola;
-    const std::size_t n = linia.size();
-    std::size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < n && isBlank(linia[i]))
-            ++i;
-    };
-    skipBlanks();
-    while (i < n) {
-        std::string pole;
-        if (linia[i] == '"') {
-            ++i;
-            while (i < n) {
-                if (linia[i] == '"') {
-                    if (i + 1 < n && linia[i + 1] == '"') {
-                        pole += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                pole += linia[i++];
-            }
-        } else {
-            const std::size_t start = i;
-            while (i < n && !isBlank(linia[i]) && linia[i] != ';')
-                ++i;
-            pole.assign(linia.substr(start, i - start));
-        }
-        pola.push_back(std::move(pole));
-        skipBlanks();
-        if (i < n && linia[i] == ';') {
-            if (i == n - 1)
-                pola.emplace_back();
-            ++i;
-            skipBlanks();
-        }
-    }
-    return pola;
-}
+namespace {
 
-std::size_t PodzielLinieNaTrzy(std::string_view linia, std::array<std::string_view, 3>& pola,
-                               std::array<std::string, 3>& bufory)
+// The splitting rule itself: calls onField(k, text) for fields 0, 1, ... up to
+// `limit` fields and returns their number. A field's text is a piece of the
+// line, or, when it holds a doubled quote, written into scratch(k).
+template <class OnField, class Scratch>
+std::size_t splitFields(std::string_view linia, std::size_t limit, OnField&& onField, Scratch&& scratch)
 {
     const std::size_t n = linia.size();
     std::size_t i = 0;
-    std::size_t liczba = 0;
+    std::size_t count = 0;
     auto skipBlanks = [&] {
         while (i < n && isBlank(linia[i]))
             ++i;
     };
     skipBlanks();
-    while (i < n && liczba < 3) {
+    while (i < n && count < limit) {
         if (linia[i] == '"') {
             const std::size_t start = ++i;
             while (i < n && linia[i] != '"')
                 ++i;
             if (i + 1 < n && linia[i + 1] == '"') {
                 // A doubled quote: the text is no longer a piece of the line.
-                std::string& bufor = bufory[liczba];
-                bufor.assign(linia.substr(start, i - start));
+                std::string& text = scratch(count);
+                text.assign(linia.substr(start, i - start));
                 while (i < n) {
                     if (linia[i] == '"') {
                         if (i + 1 < n && linia[i + 1] == '"') {
-                            bufor += '"';
+                            text += '"';
                             i += 2;
                             continue;
                         }
                         ++i;
                         break;
                     }
-                    bufor += linia[i++];
+                    text += linia[i++];
                 }
-                pola[liczba] = bufor;
+                onField(count, std::string_view(text));
             } else {
-                pola[liczba] = linia.substr(start, i - start);
+                onField(count, linia.substr(start, i - start));
                 if (i < n)
                     ++i;
             }
@@ -128,18 +90,38 @@ std::size_t PodzielLinieNaTrzy(std::string_view linia, std::array<std::string_vi
             const std::size_t start = i;
             while (i < n && !isBlank(linia[i]) && linia[i] != ';')
                 ++i;
-            pola[liczba] = linia.substr(start, i - start);
+            onField(count, linia.substr(start, i - start));
         }
-        ++liczba;
+        ++count;
         skipBlanks();
         if (i < n && linia[i] == ';') {
-            if (i == n - 1 && liczba < 3)
-                pola[liczba++] = {};
+            if (i == n - 1 && count < limit)
+                onField(count++, std::string_view());
             ++i;
             skipBlanks();
         }
     }
-    return liczba;
+    return count;
+}
+
+} // namespace
+
+std::vector<std::string> PodzielLinie(std::string_view linia)
+{
+    std::vector<std::string> pola;
+    std::string scratch;
+    splitFields(
+        linia, std::numeric_limits<std::size_t>::max(), [&pola](std::size_t, std::string_view pole) { pola.emplace_back(pole); },
+        [&scratch](std::size_t) -> std::string& { return scratch; });
+    return pola;
+}
+
+std::size_t PodzielLinieNaTrzy(std::string_view linia, std::array<std::string_view, 3>& pola,
+                               std::array<std::string, 3>& bufory)
+{
+    return splitFields(
+        linia, 3, [&pola](std::size_t k, std::string_view pole) { pola[k] = pole; },
+        [&bufory](std::size_t k) -> std::string& { return bufory[k]; });
 }
 
 std::size_t PoliczLinie(std::string_view tekst)
