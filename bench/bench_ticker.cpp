@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,28 @@ void BM_Klatka(benchmark::State& state)
     benchmark::DoNotOptimize(box.surface().constBits());
 }
 BENCHMARK(BM_Klatka)->Arg(306)->Arg(2000)->ArgName("strip_px")->Unit(benchmark::kMicrosecond);
+
+// A hand-edited step of 2^31 - 1 over 200 000 entries: each frame walks a
+// bounded stretch of the list, whatever the frames before it did.
+void BM_KlatkaNajwiekszyKrok(benchmark::State& state)
+{
+    TPaintBox box;
+    box.setFont(AppFonts::windowFont());
+    box.setSeparator(KeyedPicture::load(QStringLiteral(":/skin/SpacjaImg.png")));
+    box.resize(306, 17);
+    StanSlow stan;
+    for (int i = 0; i < 200000; ++i) {
+        TSlowo slowo;
+        slowo.Polski = "slowo " + std::to_string(i);
+        slowo.Angielski = "word " + std::to_string(i);
+        stan.Slowa.push_back(slowo);
+    }
+    stan.LiczbaSlow = static_cast<std::int32_t>(stan.Slowa.size());
+    for (auto _ : state)
+        RysujKlatke(stan, std::numeric_limits<std::int32_t>::max(), box);
+    benchmark::DoNotOptimize(box.surface().constBits());
+}
+BENCHMARK(BM_KlatkaNajwiekszyKrok)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

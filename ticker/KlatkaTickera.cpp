@@ -12,6 +12,10 @@ using namespace Ticker;
 // widest text (403 characters), yet well inside what the paint engine and
 // the 32-bit fields hold: nothing drawn beyond it can be visible.
 constexpr std::int64_t kGranica = std::int64_t{1} << 24;
+// Left of this, beyond the widest strip (16383 px) plus the widest text,
+// nothing can show either; holding PozycjaX there after a huge step keeps
+// the next frame's walk to the strip short, however long the list.
+constexpr std::int64_t kLewaGranica = std::int64_t{1} << 16;
 
 int naPlotno(std::int64_t v)
 {
@@ -101,7 +105,7 @@ void RysujKlatke(StanSlow& stan, std::int32_t piksele, Plotno& plotno)
     } while (x < plotno.szerokosc());
 
     // 4. Bounded on both sides: beyond kGranica to the right nothing is
-    // visible; below -kGranica only a step that put the whole frame off the
+    // visible; below -kLewaGranica only a step that put the whole frame off the
     // strip can reach.
-    stan.PozycjaX = static_cast<std::int32_t>(std::clamp(pozycja - piksele, -kGranica, kGranica));
+    stan.PozycjaX = static_cast<std::int32_t>(std::clamp(pozycja - piksele, -kLewaGranica, kGranica));
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <QAction>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -102,6 +104,17 @@ INSTANTIATE_TEST_SUITE_P(TForm1, LayoutRows,
                          ::testing::Values(LayoutRow{446, 424, 402, 177}, LayoutRow{350, 328, 306, 129},
                                            LayoutRow{140, 118, 96, 24}),
                          [](const auto& info) { return "width" + std::to_string(info.param.width); });
+
+// A hand-edited width of 2^31 - 1 gives the widest strip, not a window and a
+// ticker surface of gigabytes.
+TEST_F(MainWindowTest, HugeRememberedWidthIsCapped)
+{
+    putKonfig(stored(INT32_MAX));
+    TForm1 form(dir());
+    EXPECT_EQ(form.width(), TForm1::NajwiekszaSzerokosc);
+    form.WyswietlSlowa();
+    EXPECT_LT(form.PaintBox1->surface().sizeInBytes(), qsizetype{4} << 20);
+}
 
 TEST_F(MainWindowTest, FirstRunAppliesTheDefaultsAndCreatesTheAutostartEntry)
 {
