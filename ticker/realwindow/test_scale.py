@@ -9,24 +9,13 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "platform" / "testing"))
 from xsession import XSession, wait_for  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from strip_files import WHITE, is_edge, settings  # noqa: E402
 
 APP_DIR = Path(os.environ["SLOWNIK_APP_DIR"])
 ARTIFACTS = Path(os.environ.get("SLOWNIK_ARTIFACTS", "realwindow-artifacts")) / "scale"
-STRIP = (26, 153, 204)
-WHITE = (255, 255, 255)
 # The paint box in the strip's client area, in logical pixels.
 BOX_X, BOX_Y, BOX_H = 16, 21, 17
-
-
-def settings(lewo, gora, szerokosc, piksele=2, interwal=120, kategoria=b"*wszystkie"):
-    """A 72-byte konfig.cfg."""
-    return (struct.pack("<5i", piksele, interwal, lewo, gora, szerokosc)
-            + bytes([len(kategoria)]) + kategoria.ljust(50, b"\0") + b"\0")
-
-
-def is_edge(p):
-    """A pixel between the strip colour and white: a glyph's antialiased edge."""
-    return p != WHITE and p != STRIP and all(s - 3 <= c <= 258 for c, s in zip(p, STRIP))
 
 
 class ScaleTest(unittest.TestCase):
@@ -35,7 +24,7 @@ class ScaleTest(unittest.TestCase):
         self.addCleanup(x.close)
         x.env["QT_SCALE_FACTOR"] = str(scale)
         app = x.application_folder(APP_DIR)
-        (app / "konfig.cfg").write_bytes(settings(100, 100, 350))
+        (app / "konfig.cfg").write_bytes(settings(szerokosc=350))
         proc = x.start(app)
         win = x.window_of(proc.pid, title="Orlenta Vandra ")
         left, top, width, _ = x.geometry(win)

@@ -4,7 +4,6 @@ deaf to Qt's command-line options."""
 import os
 import signal
 import socket
-import struct
 import sys
 import time
 import unittest
@@ -12,16 +11,12 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "platform" / "testing"))
 from xsession import XSession, wait_for  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from strip_files import settings  # noqa: E402
 
 APP_DIR = Path(os.environ["SLOWNIK_APP_DIR"])
 ARTIFACTS = Path(os.environ.get("SLOWNIK_ARTIFACTS", "realwindow-artifacts")) / "session"
 TITLE = "Orlenta Vandra "
-
-
-def settings(lewo, gora, szerokosc, piksele=2, interwal=120, kategoria=b"*wszystkie"):
-    """A 72-byte konfig.cfg."""
-    return (struct.pack("<5i", piksele, interwal, lewo, gora, szerokosc)
-            + bytes([len(kategoria)]) + kategoria.ljust(50, b"\0") + b"\1")
 
 
 class SessionTest(unittest.TestCase):
@@ -29,7 +24,7 @@ class SessionTest(unittest.TestCase):
         self.x = XSession()
         self.addCleanup(self.x.close)
         self.app = self.x.application_folder(APP_DIR)
-        self.konfig = settings(150, 120, 400)
+        self.konfig = settings(lewo=150, gora=120, szerokosc=400, autostart=1)
         (self.app / "konfig.cfg").write_bytes(self.konfig)
 
     def start_strip(self, args=()):

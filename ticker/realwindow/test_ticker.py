@@ -1,7 +1,6 @@
 """The ticker on a real X display: the shipped dictionary scrolls at its step and
 interval, and a broken dictionary shows the error box, then the fallback entry."""
 import os
-import struct
 import sys
 import time
 import unittest
@@ -9,30 +8,19 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "platform" / "testing"))
 from xsession import XSession, wait_for  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from strip_files import STRIP, WHITE, is_edge, settings  # noqa: E402
 
 APP_DIR = Path(os.environ["SLOWNIK_APP_DIR"])
 ARTIFACTS = Path(os.environ.get("SLOWNIK_ARTIFACTS", "realwindow-artifacts")) / "ticker"
 
-WHITE = (255, 255, 255)
-STRIP = (26, 153, 204)
 # The paint box inside the strip's client area: x from 16, 17 rows from 21,
 # 44 px narrower than the strip.
 BOX_X, BOX_Y, BOX_H = 16, 21, 17
 
 
-def settings(piksele, interwal, szerokosc, lewo=100, gora=100, kategoria=b"*wszystkie"):
-    """A 72-byte konfig.cfg."""
-    return (struct.pack("<5i", piksele, interwal, lewo, gora, szerokosc)
-            + bytes([len(kategoria)]) + kategoria.ljust(50, b"\0") + b"\0")
-
-
 def white_pixels(rows):
     return {(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p == WHITE}
-
-
-def is_edge(p):
-    """A pixel between the strip colour and white: a glyph's antialiased edge."""
-    return p != WHITE and p != STRIP and all(s - 3 <= c <= 258 for c, s in zip(p, STRIP))
 
 
 def ink_pixels(rows):

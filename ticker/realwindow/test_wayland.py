@@ -16,17 +16,13 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "platform" / "testing"))
 from xsession import XSession, wait_for  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from strip_files import settings  # noqa: E402
 
 APP_DIR = Path(os.environ["SLOWNIK_APP_DIR"])
 ARTIFACTS = Path(os.environ.get("SLOWNIK_ARTIFACTS", "realwindow-artifacts")) / "wayland"
 QT_WAYLAND = Path("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so")
 BLACK = (0, 0, 0)
-
-
-def settings(lewo, gora, szerokosc, piksele=2, interwal=120, kategoria=b"*wszystkie"):
-    """A 72-byte konfig.cfg."""
-    return (struct.pack("<5i", piksele, interwal, lewo, gora, szerokosc)
-            + bytes([len(kategoria)]) + kategoria.ljust(50, b"\0") + b"\0")
 
 
 def place_and_width(path):
@@ -108,7 +104,7 @@ class NativeWaylandTest(unittest.TestCase):
         # something to save.
         for n in range(20):
             with self.subTest(close=n):
-                (self.app / "konfig.cfg").write_bytes(settings(150, 120, 100))
+                (self.app / "konfig.cfg").write_bytes(settings(lewo=150, gora=120, szerokosc=100))
                 # Out of weston's window and back onto its panel, where no
                 # window goes: weston sees the pointer come in, and the
                 # pointer hides no pixel of the strip.
@@ -208,7 +204,7 @@ class XWaylandTest(unittest.TestCase):
                 self.mutter.wait()
 
     def test_strip_is_an_x11_window_at_its_place_and_on_top(self):
-        (self.app / "konfig.cfg").write_bytes(settings(150, 120, 400))
+        (self.app / "konfig.cfg").write_bytes(settings(lewo=150, gora=120, szerokosc=400))
         proc = subprocess.Popen(["./slownik"], cwd=self.app, env=self.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(stop, proc)
