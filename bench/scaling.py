@@ -233,7 +233,7 @@ def main():
                     pair = work / "pair"
                     shutil.rmtree(pair, ignore_errors=True)
                     pair.mkdir()
-                    in_child("--make-merge-pair", pair, n)
+                    in_child("--make-merge-pair", pair, name)
                     sizes_sum = sum((pair / f).stat().st_size for f in ("slownik.txt", "slownik_nowy.txt"))
                     for _ in range(runs):
                         folder = work / "merge"
@@ -253,7 +253,7 @@ def main():
                                  str(folder / "awk_slownik.txt"), str(folder / "awk_nowy.txt")], stdout=out)
                         awks.append((seconds, peak))
                         if not filecmp.cmp(folder / "slownik.txt", folder / "awk_wynik.txt", shallow=False):
-                            raise RuntimeError(f"the merge of {n} lines differs from awk's")
+                            raise RuntimeError(f"the merge of {name} lines differs from awk's")
                     r["merge"] = best(m[0] for m in merges)
                     r["merge_mb"] = median(m[1] for m in merges)
                     r["awk_merge"] = best(a[0] for a in awks)
