@@ -9,7 +9,7 @@
 
 namespace {
 
-// Runs the caller's window events when some 50 ms have passed since it
+// Runs the caller's window events when some 25 ms have passed since it
 // last did, looking at the clock only every few thousand steps.
 class EventPacer final {
 public:
@@ -17,7 +17,7 @@ public:
 
     void step()
     {
-        if (run_ && ++steps_ % 4096 == 0)
+        if (run_ && ++steps_ % 1024 == 0)
             now();
     }
     void now()
@@ -33,7 +33,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    static constexpr auto kEvery = std::chrono::milliseconds(50);
+    static constexpr auto kEvery = std::chrono::milliseconds(25);
     const std::function<void()>& run_;
     // The first look at the clock runs them: the merge has just begun.
     Clock::time_point last_{};
@@ -131,7 +131,12 @@ void ScalSlowniki(const std::string& slownik, const std::string& pobrany, const 
     const std::string nowe = FileOps::readAll(pobrany);
     pacer.now();
 
-    FoldedLineSet znane(PoliczLinie(stare) + PoliczLinie(nowe));
+    std::size_t linie = PoliczLinie(stare);
+    pacer.now();
+    linie += PoliczLinie(nowe);
+    pacer.now();
+    FoldedLineSet znane(linie);
+    pacer.now();
     DlaLinii(stare, [&](std::string_view linia) {
         (void)znane.insert(linia);
         pacer.step();

@@ -31,7 +31,7 @@ enum class OdpowiedzWersji { Aktualna, Nowsza };
 // downloaded file. When reading or writing fails, the FileError is thrown
 // and the downloaded file stays. Each file is held in memory once; the
 // merged file is written piece by piece. uruchomZdarzenia, when given, is
-// called every 50 ms or so throughout, to run the windows' pending events.
+// called every 25 ms or so throughout, to run the windows' pending events.
 void ScalSlowniki(const std::string& slownik, const std::string& pobrany,
                   const std::function<void()>& uruchomZdarzenia = {});
 
