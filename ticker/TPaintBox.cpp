@@ -105,8 +105,11 @@ void TPaintBox::rysujTekst(int x, int y, std::string_view tekst, std::uint32_t k
     adoptSize();
     napisy_.push_back({x, y, std::string(tekst)});
     const int w = szerokoscTekstu(tekst);
-    if (kolor == Ticker::KolorTekstu && x + w > 0)
-        tekstyKlatki_.append(Cp1250::toUnicode(tekst));
+    if (kolor == Ticker::KolorTekstu && x + w > 0) {
+        if (!tekstyKlatki_.empty())
+            tekstyKlatki_ += "; ";
+        tekstyKlatki_ += tekst;
+    }
     // Nothing of a text that starts at the right edge or beyond can show.
     if (x >= width() || x + w + kMargines <= 0)
         return;
@@ -122,10 +125,12 @@ void TPaintBox::zacznijKlatke()
 
 void TPaintBox::zakonczKlatke()
 {
-    const QString widoczne = tekstyKlatki_.join(QStringLiteral("; "));
-    // Setting the name tells screen readers; only a change is news.
-    if (widoczne != accessibleName())
-        setAccessibleName(widoczne);
+    // Setting the name tells screen readers; only a change is news. Most
+    // frames show the same entries, so they compare bytes and decode nothing.
+    if (tekstyKlatki_ == tekstyPoprzedniej_)
+        return;
+    tekstyPoprzedniej_ = tekstyKlatki_;
+    setAccessibleName(Cp1250::toUnicode(tekstyPoprzedniej_));
 }
 
 void TPaintBox::wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t kolor)

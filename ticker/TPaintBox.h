@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
-#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -85,7 +84,9 @@ private:
     QImage separator_;
     QFont tickerFont_;
     QFontMetrics metrics_;
-    QStringList tekstyKlatki_;
+    // The entries in view as bytes, this frame's and the last name's.
+    std::string tekstyKlatki_;
+    std::string tekstyPoprzedniej_;
     qreal ratio_ = 1.0;
     std::uint64_t klatka_ = 0;
     std::vector<Napis> napisy_;

@@ -16,7 +16,7 @@ struct Known {
     const char* name;
 };
 
-// Machine numbers of the ELF specification's e_machine field.
+// Values of the ELF header's e_machine field for the machines we name.
 constexpr Known kKnown[] = {
     {64, true, 62, "x86_64"}, {32, true, 3, "i386"},      {64, true, 183, "aarch64"}, {32, true, 40, "arm"},
     {64, true, 243, "riscv64"}, {64, true, 21, "ppc64le"}, {64, false, 21, "ppc64"},   {64, false, 22, "s390x"},
