@@ -36,8 +36,9 @@ MANIFEST_AND_FILES = ["/vandra/slownik.manifest", "/vandra/slownik.manifest.sig"
 
 
 class SelfUpdateTest(unittest.TestCase):
-    def setUp(self):
-        self.tmp = Path(tempfile.mkdtemp(prefix="slownik-update-"))
+    def start_session_and_server(self, prefix):
+        """A temporary folder, an X session and an update server, all cleaned up."""
+        self.tmp = Path(tempfile.mkdtemp(prefix=prefix))
         self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
         self.x = XSession()
         self.addCleanup(self.x.close)
@@ -45,6 +46,9 @@ class SelfUpdateTest(unittest.TestCase):
         self.addCleanup(self.kill_extra)
         self.server = TestUpdateServer(self.tmp / "server", sign=SIGN)
         self.addCleanup(self.server.stop)
+
+    def setUp(self):
+        self.start_session_and_server("slownik-update-")
 
         # The application folder of release 1, the updater beside it.
         self.app = self.x.application_folder(APP_DIR, files=("update",))

@@ -9,7 +9,6 @@ import shlex
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
@@ -17,8 +16,7 @@ SOURCE = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(SOURCE / "online_update" / "realwindow"))
 sys.path.insert(0, str(SOURCE / "platform" / "testing"))
 import test_self_update as self_update  # noqa: E402
-from update_server import TestUpdateServer  # noqa: E402
-from xsession import XSession, wait_for  # noqa: E402
+from xsession import wait_for  # noqa: E402
 
 BUILD = Path(os.environ["SLOWNIK_BUILD_DIR"])
 APP_ID = os.environ["SLOWNIK_APP_ID"]
@@ -30,14 +28,7 @@ class UserInstallSelfUpdateTest(self_update.SelfUpdateTest):
     test_update_signed_by_another_key_installs_nothing = None
 
     def setUp(self):
-        self.tmp = Path(tempfile.mkdtemp(prefix="slownik-user-install-"))
-        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
-        self.x = XSession()
-        self.addCleanup(self.x.close)
-        self.extra_pids = []
-        self.addCleanup(self.kill_extra)
-        self.server = TestUpdateServer(self.tmp / "server", sign=self_update.SIGN)
-        self.addCleanup(self.server.stop)
+        self.start_session_and_server("slownik-user-install-")
 
         self.home = self.tmp / "home"
         local = self.home / ".local"
