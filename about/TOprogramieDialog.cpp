@@ -1,9 +1,9 @@
-#include "TOprogramieDialog.h"
+#include "about/TOprogramieDialog.h"
 
-#include "AccessibleRole.h"
-#include "AppFonts.h"
-#include "KeyedPicture.h"
-#include "PictureBox.h"
+#include "platform/AccessibleRole.h"
+#include "platform/AppFonts.h"
+#include "platform/KeyedPicture.h"
+#include "platform/PictureBox.h"
 
 #include <QDesktopServices>
 #include <QFile>

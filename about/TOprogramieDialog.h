@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SkinnedDialog.h"
+#include "platform/SkinnedDialog.h"
 
 #include <QUrl>
 

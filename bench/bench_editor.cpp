@@ -1,11 +1,11 @@
 // The dictionary editor on a dictionary of 100 000 lines: opening it into the
 // grid, saving it back, searching it, and scrolling the shown grid through.
-#include "AppFonts.h"
-#include "Application.h"
-#include "DictionaryGrid.h"
-#include "DictionaryModel.h"
-#include "MessageBoxes.h"
-#include "TEdytorDialog.h"
+#include "editor/DictionaryGrid.h"
+#include "editor/DictionaryModel.h"
+#include "editor/TEdytorDialog.h"
+#include "platform/AppFonts.h"
+#include "platform/Application.h"
+#include "platform/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDir>

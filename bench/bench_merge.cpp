@@ -2,8 +2,8 @@
 // dictionary of 100 000, half of them already there (some in another letter
 // case). "bench_merge --merge DICTIONARY DOWNLOADED" merges two files once,
 // for timing against other tools (bench/merge_vs_awk.sh).
-#include "PlikSlownika.h"
-#include "UpdateSteps.h"
+#include "online_update/UpdateSteps.h"
+#include "ticker/PlikSlownika.h"
 
 #include <benchmark/benchmark.h>
 

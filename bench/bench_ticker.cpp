@@ -1,12 +1,12 @@
 // The word list and the ticker frame: loading a large dictionary, and one
 // frame on a wide strip drawn onto the paint box's retained surface.
-#include "AppFonts.h"
-#include "Cp1250.h"
-#include "KeyedPicture.h"
-#include "KlatkaTickera.h"
-#include "ListaSlow.h"
-#include "PlikSlownika.h"
-#include "TPaintBox.h"
+#include "platform/AppFonts.h"
+#include "platform/Cp1250.h"
+#include "platform/KeyedPicture.h"
+#include "ticker/KlatkaTickera.h"
+#include "ticker/ListaSlow.h"
+#include "ticker/PlikSlownika.h"
+#include "ticker/TPaintBox.h"
 
 #include <benchmark/benchmark.h>
 

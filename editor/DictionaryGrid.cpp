@@ -1,4 +1,4 @@
-#include "DictionaryGrid.h"
+#include "editor/DictionaryGrid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

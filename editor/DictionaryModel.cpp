@@ -1,9 +1,9 @@
-#include "DictionaryModel.h"
+#include "editor/DictionaryModel.h"
 
-#include "Cp1250.h"
-#include "FileError.h"
-#include "FileOps.h"
-#include "PlikSlownika.h"
+#include "platform/Cp1250.h"
+#include "platform/FileError.h"
+#include "platform/FileOps.h"
+#include "ticker/PlikSlownika.h"
 
 #include <algorithm>
 #include <cerrno>

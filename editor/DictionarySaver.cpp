@@ -1,8 +1,8 @@
-#include "DictionarySaver.h"
+#include "editor/DictionarySaver.h"
 
-#include "FileError.h"
-#include "FileOps.h"
-#include "PlikSlownika.h"
+#include "platform/FileError.h"
+#include "platform/FileOps.h"
+#include "ticker/PlikSlownika.h"
 
 bool DictionarySaver::makeBackup(const std::string& plik, const std::string& kopia)
 {

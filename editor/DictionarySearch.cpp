@@ -1,6 +1,6 @@
-#include "DictionarySearch.h"
+#include "editor/DictionarySearch.h"
 
-#include "DictionaryModel.h"
+#include "editor/DictionaryModel.h"
 
 std::optional<std::pair<int, int>> DictionarySearch::next(const DictionaryModel& model, const QString& needle)
 {

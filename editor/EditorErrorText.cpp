@@ -1,7 +1,7 @@
-#include "EditorErrorText.h"
+#include "editor/EditorErrorText.h"
 
-#include "FileError.h"
-#include "FileOps.h"
+#include "platform/FileError.h"
+#include "platform/FileOps.h"
 
 #include <cerrno>
 #include <string>

@@ -1,16 +1,15 @@
-#include "TEdytorDialog.h"
+#include "editor/TEdytorDialog.h"
 
-#include "Application.h"
-#include "ApplicationPaths.h"
-#include "Colours.h"
-#include "DictionaryGrid.h"
-#include "DictionaryModel.h"
-#include "DictionarySaver.h"
-#include "EditorErrorText.h"
-#include "MessageBoxes.h"
-#include "PictureBox.h"
-#include "PlikSlownika.h"
-#include "TForm1.h"
+#include "editor/DictionaryGrid.h"
+#include "editor/DictionaryModel.h"
+#include "editor/DictionarySaver.h"
+#include "editor/EditorErrorText.h"
+#include "platform/Application.h"
+#include "platform/ApplicationPaths.h"
+#include "platform/Colours.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PictureBox.h"
+#include "ticker/PlikSlownika.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -49,10 +48,7 @@ TEdytorDialog::TEdytorDialog(QWidget* parent, const std::string& katalog)
       model_(new DictionaryModel(this))
 {
     EdytorDialog = this;
-    if (!katalog.empty())
-        katalog_ = katalog;
-    else
-        katalog_ = Form1 != nullptr ? Form1->KatalogProgramu : ApplicationPaths::applicationDirectory();
+    katalog_ = katalog.empty() ? ApplicationPaths::applicationDirectory() : katalog;
 
     Image2 = addBottomBar(QRect(1, 309, 590, 36));
     Label1 = NazwaOkna;

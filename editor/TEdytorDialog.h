@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DictionarySearch.h"
-#include "SkinnedDialog.h"
+#include "editor/DictionarySearch.h"
+#include "platform/SkinnedDialog.h"
 
 #include <string>
 
@@ -18,8 +18,8 @@ class QPushButton;
 class TEdytorDialog final : public SkinnedDialog {
     Q_OBJECT
 public:
-    // The dictionary lives in the program directory: the main window's,
-    // unless a test names another (with its trailing "/").
+    // The dictionary lives in the program directory given (with its
+    // trailing "/"); without one, the executable's.
     explicit TEdytorDialog(QWidget* parent, const std::string& katalog = {});
     ~TEdytorDialog() override;
 

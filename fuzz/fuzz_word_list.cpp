@@ -7,9 +7,9 @@
 // Input: one byte choosing the setting, then the file. An even byte means
 // "*wszystkie"; an odd one takes the setting from the bytes up to the first
 // "|" (cut to 50, as the settings record holds it) and the file after it.
-#include "ListaSlow.h"
-#include "MemoryFile.h"
-#include "PlikSlownika.h"
+#include "fuzz/MemoryFile.h"
+#include "ticker/ListaSlow.h"
+#include "ticker/PlikSlownika.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "UserFolder.h"
+#include "launcher/UserFolder.h"
 
-#include "FileError.h"
-#include "FileOps.h"
-#include "ReleaseNote.h"
-#include "UpdateSteps.h"
+#include "online_update/UpdateSteps.h"
+#include "platform/FileError.h"
+#include "platform/FileOps.h"
+#include "platform/ReleaseNote.h"
 
 #include <cerrno>
 #include <cstdlib>

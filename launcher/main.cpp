@@ -1,10 +1,10 @@
 // The command that starts slownik for the user who runs it: makes or
 // refreshes the user's application folder from the installed master copy,
 // then runs the program from there in place of itself, with no arguments.
-#include "ApplicationPaths.h"
-#include "FileOps.h"
-#include "MessageBoxes.h"
-#include "UserFolder.h"
+#include "launcher/UserFolder.h"
+#include "platform/ApplicationPaths.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBoxes.h"
 
 #include <QApplication>
 

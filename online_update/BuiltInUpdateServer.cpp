@@ -1,4 +1,4 @@
-#include "BuiltInUpdateServer.h"
+#include "online_update/BuiltInUpdateServer.h"
 
 UpdateServer BuiltInUpdateServer::get()
 {

@@ -1,7 +1,7 @@
-#include "Downloader.h"
+#include "online_update/Downloader.h"
 
-#include "DownloadError.h"
-#include "FileOps.h"
+#include "online_update/DownloadError.h"
+#include "platform/FileOps.h"
 
 #include <curl/curl.h>
 

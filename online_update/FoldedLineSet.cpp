@@ -1,6 +1,6 @@
-#include "FoldedLineSet.h"
+#include "online_update/FoldedLineSet.h"
 
-#include "CaseFold.h"
+#include "ticker/CaseFold.h"
 
 #include <bit>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "SignatureVerifier.h"
+#include "online_update/SignatureVerifier.h"
 
-#include "FileOps.h"
+#include "platform/FileOps.h"
 
 #include <openssl/evp.h>
 

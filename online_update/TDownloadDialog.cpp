@@ -1,11 +1,10 @@
-#include "TDownloadDialog.h"
+#include "online_update/TDownloadDialog.h"
 
-#include "Downloader.h"
-#include "MessageBoxes.h"
-#include "PictureBox.h"
-#include "TForm1.h"
-#include "UpdateProcedure.h"
-#include "UpdateSteps.h"
+#include "online_update/Downloader.h"
+#include "online_update/UpdateProcedure.h"
+#include "online_update/UpdateSteps.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PictureBox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -35,8 +34,9 @@ QString localPath(const std::string& path)
 
 } // namespace
 
-TDownloadDialog::TDownloadDialog(QWidget* parent, UpdateServer serwer)
+TDownloadDialog::TDownloadDialog(QWidget* parent, std::string katalog, UpdateServer serwer)
     : SkinnedDialog(parent, QStringLiteral("Pobieranie słownika"), QSize(306, 86), QStringLiteral("POBIERANIE NOWEGO SŁOWNIKA")),
+      katalog_(std::move(katalog)),
       serwer_(std::move(serwer)),
       otworzStrone_([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       zakonczProgram_([] { QCoreApplication::exit(0); })
@@ -157,7 +157,7 @@ bool TDownloadDialog::Pobierz()
     SpeedButton1->setText(QStringLiteral("Anuluj"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
-    UpdateProcedure aktualizacja(serwer_, Form1->KatalogProgramu);
+    UpdateProcedure aktualizacja(serwer_, katalog_);
     if (!aktualizacja.run(*this))
         return false;
     SpeedButton1->setText(QStringLiteral("ZAMKNIJ"));

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "BuiltInUpdateServer.h"
-#include "SkinnedDialog.h"
-#include "UpdateServer.h"
-#include "UpdateUi.h"
+#include "online_update/UpdateServer.h"
+#include "online_update/UpdateUi.h"
+#include "platform/SkinnedDialog.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,8 +21,10 @@ class QUrl;
 class TDownloadDialog final : public SkinnedDialog, private UpdateUi {
     Q_OBJECT
 public:
-    // Tests name their own server; the program uses the one it was built for.
-    explicit TDownloadDialog(QWidget* parent, UpdateServer serwer = BuiltInUpdateServer::get());
+    // The update works in the program directory given (with its trailing
+    // "/") against the server given: the program passes the one it was
+    // built for, tests their own.
+    TDownloadDialog(QWidget* parent, std::string katalog, UpdateServer serwer);
     ~TDownloadDialog() override;
 
     QProgressBar* ProgressBar1;
@@ -62,6 +63,7 @@ private:
     void startUpdater(const std::string& directory) override;
 
     bool Anulowano = false;
+    std::string katalog_;
     UpdateServer serwer_;
     bool trwaPobieranie_ = false;
     bool aktywowanoPokaz_ = false;

@@ -1,11 +1,11 @@
-#include "UpdateProcedure.h"
+#include "online_update/UpdateProcedure.h"
 
-#include "ElfPlatform.h"
-#include "FileOps.h"
-#include "Sha256.h"
-#include "UpdateError.h"
-#include "UpdateSteps.h"
-#include "UpdateUi.h"
+#include "online_update/manifest/ElfPlatform.h"
+#include "online_update/manifest/Sha256.h"
+#include "online_update/UpdateError.h"
+#include "online_update/UpdateSteps.h"
+#include "online_update/UpdateUi.h"
+#include "platform/FileOps.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Downloader.h"
-#include "ReleaseManifest.h"
-#include "SignatureVerifier.h"
-#include "UpdateServer.h"
+#include "online_update/Downloader.h"
+#include "online_update/manifest/ReleaseManifest.h"
+#include "online_update/SignatureVerifier.h"
+#include "online_update/UpdateServer.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "UpdateServer.h"
+#include "online_update/UpdateServer.h"
 
 std::string UpdateServer::versionCheckUrl(const std::string& programSize, const std::string& dictionarySize) const
 {

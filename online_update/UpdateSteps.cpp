@@ -1,9 +1,9 @@
-#include "UpdateSteps.h"
+#include "online_update/UpdateSteps.h"
 
-#include "FileOps.h"
-#include "FoldedLineSet.h"
-#include "PlikSlownika.h"
-#include "UpdateError.h"
+#include "online_update/FoldedLineSet.h"
+#include "online_update/UpdateError.h"
+#include "platform/FileOps.h"
+#include "ticker/PlikSlownika.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
-#include "AutostartEntry.h"
+#include "platform/AutostartEntry.h"
 
-#include "FileOps.h"
+#include "platform/FileOps.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

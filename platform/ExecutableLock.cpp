@@ -1,4 +1,4 @@
-#include "ExecutableLock.h"
+#include "platform/ExecutableLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

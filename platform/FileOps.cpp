@@ -1,6 +1,6 @@
-#include "FileOps.h"
+#include "platform/FileOps.h"
 
-#include "FileError.h"
+#include "platform/FileError.h"
 
 #include <cerrno>
 #include <cstdio>

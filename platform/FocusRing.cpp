@@ -1,6 +1,6 @@
-#include "FocusRing.h"
+#include "platform/FocusRing.h"
 
-#include "Colours.h"
+#include "platform/Colours.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "KeyedPicture.h"
+#include "platform/KeyedPicture.h"
 
 QImage KeyedPicture::transparentKey(const QImage& picture)
 {

@@ -1,6 +1,6 @@
-#include "MessageBoxes.h"
+#include "platform/MessageBoxes.h"
 
-#include "WindowFunctions.h"
+#include "platform/WindowFunctions.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "ReleaseNote.h"
+#include "platform/ReleaseNote.h"
 
 #include <cstring>
 #include <elf.h>

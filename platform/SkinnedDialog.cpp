@@ -1,11 +1,11 @@
-#include "SkinnedDialog.h"
+#include "platform/SkinnedDialog.h"
 
-#include "AccessibleRole.h"
-#include "AppFonts.h"
-#include "Colours.h"
-#include "FocusRing.h"
-#include "PictureBox.h"
-#include "WindowFunctions.h"
+#include "platform/AccessibleRole.h"
+#include "platform/AppFonts.h"
+#include "platform/Colours.h"
+#include "platform/FocusRing.h"
+#include "platform/PictureBox.h"
+#include "platform/WindowFunctions.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "WindowFunctions.h"
+#include "platform/WindowFunctions.h"
 
 #include <QEvent>
 #include <QGuiApplication>

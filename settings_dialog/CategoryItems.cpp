@@ -1,8 +1,8 @@
-#include "CategoryItems.h"
+#include "settings_dialog/CategoryItems.h"
 
-#include "Cp1250.h"
-#include "ListaSlow.h"
-#include "PlikSlownika.h"
+#include "platform/Cp1250.h"
+#include "ticker/ListaSlow.h"
+#include "ticker/PlikSlownika.h"
 
 #include <QCollator>
 #include <QLocale>

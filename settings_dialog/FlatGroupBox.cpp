@@ -1,4 +1,4 @@
-#include "FlatGroupBox.h"
+#include "settings_dialog/FlatGroupBox.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "Spinner.h"
+#include "settings_dialog/Spinner.h"
 
-#include "RepeatAcceleration.h"
+#include "settings_dialog/RepeatAcceleration.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

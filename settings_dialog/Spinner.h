@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RepeatAcceleration.h"
-#include "SpinnerRange.h"
+#include "settings_dialog/RepeatAcceleration.h"
+#include "settings_dialog/SpinnerRange.h"
 
 #include <QWidget>
 

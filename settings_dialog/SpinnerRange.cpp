@@ -1,4 +1,4 @@
-#include "SpinnerRange.h"
+#include "settings_dialog/SpinnerRange.h"
 
 #include <algorithm>
 #include <charconv>

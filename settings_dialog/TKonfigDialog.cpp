@@ -1,13 +1,10 @@
-#include "TKonfigDialog.h"
+#include "settings_dialog/TKonfigDialog.h"
 
-#include "CategoryItems.h"
-#include "Cp1250.h"
-#include "FlatGroupBox.h"
-#include "PictureBox.h"
-#include "Spinner.h"
-#include "TForm1.h"
-#include "TPaintBox.h"
-#include "Timer.h"
+#include "platform/Cp1250.h"
+#include "platform/PictureBox.h"
+#include "settings_dialog/CategoryItems.h"
+#include "settings_dialog/FlatGroupBox.h"
+#include "settings_dialog/Spinner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,8 +51,9 @@ QToolButton* przycisk(QWidget* parent, const char* name, const QString& caption,
 
 } // namespace
 
-TKonfigDialog::TKonfigDialog(QWidget* parent)
-    : SkinnedDialog(parent, QStringLiteral("Konfiguracja"), QSize(306, 314), QStringLiteral("KONFIGURACJA"))
+TKonfigDialog::TKonfigDialog(QWidget* parent, StripControl& pasek)
+    : SkinnedDialog(parent, QStringLiteral("Konfiguracja"), QSize(306, 314), QStringLiteral("KONFIGURACJA")),
+      pasek_(pasek)
 {
     KonfigDialog = this;
     // The places were made for a narrower face than ours: drawn a little
@@ -126,9 +124,9 @@ void TKonfigDialog::showEvent(QShowEvent* event)
 
 void TKonfigDialog::FormActivate()
 {
-    const TUstawienia& ustawienia = Form1->Ustawienia;
+    const TUstawienia& ustawienia = pasek_.settings();
 
-    const std::vector<std::string> pozycje = CategoryItems::of(Form1->Kategorie);
+    const std::vector<std::string> pozycje = CategoryItems::of(pasek_.categories());
     KategoriaCombo->clear();
     for (const std::string& pozycja : pozycje) {
         KategoriaCombo->addItem(Cp1250::toUnicode(pozycja), QByteArray::fromStdString(pozycja));
@@ -156,32 +154,19 @@ std::string TKonfigDialog::tekstKategorii() const
 
 void TKonfigDialog::SpeedButton2Click()
 {
-    TUstawienia& ustawienia = Form1->Ustawienia;
-    // 1.
+    // The place and width in the record stay as the strip has them.
+    TUstawienia ustawienia = pasek_.settings();
     ustawienia.Piksele = UpDown1->value();
-    // 2. A changed interval restarts the count, 0 stops the strip.
     ustawienia.Interwal = UpDown2->value();
-    Form1->Timer1->setInterval(ustawienia.Interwal);
-    // 3. The record keeps the first 50 bytes.
+    // The record keeps the first 50 bytes.
     const std::string kategoria = tekstKategorii();
     ustawienia.Kategoria = kategoria;
-    // 4.
     ustawienia.AutoStart = AutoStartCheck->isChecked() ? 1 : 0;
-    // 5. On every OK, changed or not.
-    if (AutoStartCheck->isChecked())
-        Form1->WstawDoAutostartu();
-    else
-        Form1->UsunZAutoStartu();
-    // 6. A failure shows its box and OK goes on.
-    Form1->ZapiszKonfiguracje(false);
-    // 7. Compared byte for byte: a change of letter case alone reloads too.
-    if (kategoria != PoczatkowaKategoria) {
-        Form1->WczytajSlownik(Form1->KatalogProgramu + "slownik.txt");
-        // The full repaint wipes the old texts off the strip.
-        Form1->PaintBox1->wyczysc();
-        Form1->repaint();
-    }
-    // 8.
+    // The interval, the autostart entry and the file, each on every OK, changed or not.
+    pasek_.applySettings(ustawienia);
+    // Compared byte for byte: a change of letter case alone reloads too.
+    if (kategoria != PoczatkowaKategoria)
+        pasek_.reloadWords();
     reject();
 }
 

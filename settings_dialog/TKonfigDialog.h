@@ -1,6 +1,7 @@
 #pragma once
 
-#include "SkinnedDialog.h"
+#include "platform/SkinnedDialog.h"
+#include "settings_dialog/StripControl.h"
 
 #include <string>
 
@@ -13,13 +14,13 @@ class QToolButton;
 class Spinner;
 
 // The settings dialog: step and interval of the strip, the category shown
-// and the start-at-log-on choice. It works on Form1's settings record; OK
-// applies and saves them and, when the category text changed, reloads the
-// word list. The window geometry fields are never touched.
+// and the start-at-log-on choice. It fills from the strip's settings record;
+// OK hands the strip the changed record and, when the category text changed,
+// asks it to reload the word list. The window geometry fields are never touched.
 class TKonfigDialog final : public SkinnedDialog {
     Q_OBJECT
 public:
-    explicit TKonfigDialog(QWidget* parent);
+    TKonfigDialog(QWidget* parent, StripControl& pasek);
     ~TKonfigDialog() override;
 
     PictureBox* Image2;
@@ -52,6 +53,8 @@ protected:
 private:
     // The box's text as the settings store it: the selected item's bytes, or empty.
     [[nodiscard]] std::string tekstKategorii() const;
+
+    StripControl& pasek_;
 };
 
 extern TKonfigDialog* KonfigDialog;

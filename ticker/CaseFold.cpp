@@ -1,6 +1,6 @@
-#include "CaseFold.h"
+#include "ticker/CaseFold.h"
 
-#include "Cp1250.h"
+#include "platform/Cp1250.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "KlatkaTickera.h"
+#include "ticker/KlatkaTickera.h"
 
-#include "FixedString.h"
+#include "ticker/FixedString.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Plotno.h"
-#include "StanSlow.h"
-#include "TSlowo.h"
+#include "ticker/Plotno.h"
+#include "ticker/StanSlow.h"
+#include "ticker/TSlowo.h"
 
 #include <cstdint>
 #include <string>

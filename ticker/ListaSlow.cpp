@@ -1,8 +1,8 @@
-#include "ListaSlow.h"
+#include "ticker/ListaSlow.h"
 
-#include "CaseFold.h"
-#include "FileOps.h"
-#include "PlikSlownika.h"
+#include "platform/FileOps.h"
+#include "ticker/CaseFold.h"
+#include "ticker/PlikSlownika.h"
 
 #include <array>
 #include <unordered_set>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StanSlow.h"
+#include "ticker/StanSlow.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "PlikKonfiguracji.h"
+#include "ticker/PlikKonfiguracji.h"
 
-#include "FileError.h"
-#include "FileOps.h"
+#include "platform/FileError.h"
+#include "platform/FileOps.h"
 
 bool PlikKonfiguracji::Wczytaj(const std::string& sciezka, TUstawienia& ustawienia)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TUstawienia.h"
+#include "ticker/TUstawienia.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "PlikSlownika.h"
+#include "ticker/PlikSlownika.h"
 
-#include "CaseFold.h"
-#include "Cp1250.h"
-#include "FileOps.h"
+#include "platform/Cp1250.h"
+#include "platform/FileOps.h"
+#include "ticker/CaseFold.h"
 
 #include <algorithm>
 #include <limits>

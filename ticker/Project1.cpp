@@ -1,15 +1,16 @@
 // The main program: creates the five windows in order and runs the message
 // loop until the application is asked to terminate.
-#include "AppFonts.h"
-#include "Application.h"
-#include "ApplicationPaths.h"
-#include "DesktopSession.h"
-#include "ExecutableLock.h"
-#include "TDownloadDialog.h"
-#include "TEdytorDialog.h"
-#include "TForm1.h"
-#include "TKonfigDialog.h"
-#include "TOprogramieDialog.h"
+#include "about/TOprogramieDialog.h"
+#include "editor/TEdytorDialog.h"
+#include "online_update/BuiltInUpdateServer.h"
+#include "online_update/TDownloadDialog.h"
+#include "platform/AppFonts.h"
+#include "platform/Application.h"
+#include "platform/ApplicationPaths.h"
+#include "platform/DesktopSession.h"
+#include "platform/ExecutableLock.h"
+#include "settings_dialog/TKonfigDialog.h"
+#include "ticker/TForm1.h"
 
 #include <optional>
 
@@ -29,10 +30,10 @@ int main(int argc, char** argv)
     const ExecutableLock inUse(ApplicationPaths::executablePath());
 
     new TForm1();
-    new TKonfigDialog(Form1);
+    new TKonfigDialog(Form1, *Form1);
     new TOprogramieDialog(Form1);
-    new TDownloadDialog(Form1);
-    new TEdytorDialog(Form1);
+    new TDownloadDialog(Form1, Form1->KatalogProgramu, BuiltInUpdateServer::get());
+    new TEdytorDialog(Form1, Form1->KatalogProgramu);
 
     Form1->show();
     QApplication::exec();

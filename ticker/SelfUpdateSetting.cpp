@@ -1,4 +1,4 @@
-#include "SelfUpdateSetting.h"
+#include "ticker/SelfUpdateSetting.h"
 
 bool selfUpdateBuiltIn()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TablicaSlow.h"
+#include "ticker/TablicaSlow.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,26 +1,26 @@
-#include "TForm1.h"
+#include "ticker/TForm1.h"
 
-#include "AccessibleRole.h"
-#include "AppFonts.h"
-#include "Application.h"
-#include "ApplicationPaths.h"
-#include "AutostartEntry.h"
-#include "DesktopSession.h"
-#include "FileOps.h"
-#include "KeyedPicture.h"
-#include "KlatkaTickera.h"
-#include "ListaSlow.h"
-#include "MessageBoxes.h"
-#include "PictureBox.h"
-#include "PlikKonfiguracji.h"
-#include "SelfUpdateSetting.h"
-#include "TPaintBox.h"
-#include "Timer.h"
+#include "platform/AccessibleRole.h"
+#include "platform/AppFonts.h"
+#include "platform/Application.h"
+#include "platform/ApplicationPaths.h"
+#include "platform/AutostartEntry.h"
+#include "platform/DesktopSession.h"
+#include "platform/FileOps.h"
+#include "platform/KeyedPicture.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PictureBox.h"
+#include "platform/Timer.h"
+#include "ticker/KlatkaTickera.h"
+#include "ticker/ListaSlow.h"
+#include "ticker/PlikKonfiguracji.h"
+#include "ticker/SelfUpdateSetting.h"
+#include "ticker/TPaintBox.h"
 
-#include "TDownloadDialog.h"
-#include "TEdytorDialog.h"
-#include "TKonfigDialog.h"
-#include "TOprogramieDialog.h"
+#include "about/TOprogramieDialog.h"
+#include "editor/TEdytorDialog.h"
+#include "online_update/TDownloadDialog.h"
+#include "settings_dialog/TKonfigDialog.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -295,6 +295,26 @@ void TForm1::UsunZAutoStartu()
 {
     if (!AutostartEntry::remove())
         MessageBoxes::show(BoxKind::Warning, QStringLiteral("Nie udało się usunąć program z Autostartu"), BoxOk);
+}
+
+void TForm1::applySettings(const TUstawienia& changed)
+{
+    Ustawienia = changed;
+    // A changed interval restarts the count, 0 stops the strip.
+    Timer1->setInterval(Ustawienia.Interwal);
+    if (Ustawienia.AutoStart != 0)
+        WstawDoAutostartu();
+    else
+        UsunZAutoStartu();
+    ZapiszKonfiguracje(false);
+}
+
+void TForm1::reloadWords()
+{
+    WczytajSlownik(KatalogProgramu + "slownik.txt");
+    // The full repaint wipes the old texts off the strip.
+    PaintBox1->wyczysc();
+    repaint();
 }
 
 void TForm1::Przywrkonfiguracjdomyln1Click()

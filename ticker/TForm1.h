@@ -1,7 +1,8 @@
 #pragma once
 
-#include "StanSlow.h"
-#include "TUstawienia.h"
+#include "settings_dialog/StripControl.h"
+#include "ticker/StanSlow.h"
+#include "ticker/TUstawienia.h"
 
 #include <QWidget>
 
@@ -14,10 +15,11 @@ class TPaintBox;
 class Timer;
 
 // The main window: the borderless, always-on-top strip with its skin, the
-// ticker's paint box and timer, and the popup menu. It owns the state the
-// dialogs share (settings, word list, program directory); they reach it
-// through the global Form1.
-class TForm1 final : public QWidget, public StanSlow {
+// ticker's paint box and timer, and the popup menu. It owns the settings,
+// the word list and the program directory; the dialogs get the directory
+// when they are made, and the settings dialog works on the strip through
+// StripControl.
+class TForm1 final : public QWidget, public StanSlow, public StripControl {
     Q_OBJECT
 public:
     // The program directory is the executable's; tests may name another.
@@ -53,6 +55,12 @@ public:
     void UsunZAutoStartu();
     void WczytajSlownik(const std::string& plik);
     void WyswietlSlowa();
+
+    // StripControl
+    [[nodiscard]] const TUstawienia& settings() const override { return Ustawienia; }
+    [[nodiscard]] const std::optional<std::vector<std::string>>& categories() const override { return Kategorie; }
+    void applySettings(const TUstawienia& changed) override;
+    void reloadWords() override;
 
     // Whether a restore of the default settings succeeded in this run.
     [[nodiscard]] bool przywroconoDomyslne() const { return przywroconoDomyslne_; }

@@ -1,7 +1,7 @@
-#include "TPaintBox.h"
+#include "ticker/TPaintBox.h"
 
-#include "Cp1250.h"
-#include "KlatkaTickera.h"
+#include "platform/Cp1250.h"
+#include "ticker/KlatkaTickera.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Plotno.h"
+#include "ticker/Plotno.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FixedString.h"
+#include "ticker/FixedString.h"
 
 // One entry of the word list.
 struct TSlowo {

@@ -1,4 +1,4 @@
-#include "TUstawienia.h"
+#include "ticker/TUstawienia.h"
 
 #include <algorithm>
 #include <cstring>

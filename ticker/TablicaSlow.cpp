@@ -1,4 +1,4 @@
-#include "TablicaSlow.h"
+#include "ticker/TablicaSlow.h"
 
 #include <algorithm>
 #include <limits>

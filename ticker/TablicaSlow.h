@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TSlowo.h"
+#include "ticker/TSlowo.h"
 
 #include <cstddef>
 #include <cstdint>

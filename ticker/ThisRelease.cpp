@@ -1,4 +1,4 @@
-#include "ReleaseNote.h"
+#include "platform/ReleaseNote.h"
 
 // This build's release number in the program file itself (see ReleaseNote).
 namespace {

@@ -1,4 +1,4 @@
-#include "DetachedStart.h"
+#include "updater/DetachedStart.h"
 
 #include <cerrno>
 #include <fcntl.h>

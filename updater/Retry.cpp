@@ -1,4 +1,4 @@
-#include "Retry.h"
+#include "updater/Retry.h"
 
 #include <thread>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "Updater.h"
+#include "updater/Updater.h"
 
-#include "DetachedStart.h"
+#include "updater/DetachedStart.h"
 
 #include <cerrno>
 #include <cstdio>

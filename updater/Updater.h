@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Retry.h"
+#include "updater/Retry.h"
 
 #include <chrono>
 #include <string>

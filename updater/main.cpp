@@ -1,7 +1,7 @@
 // The updater: started by slownik, without arguments, from the application
 // directory once the new program has been downloaded. It reports nothing and
 // always ends with exit code 0; there is nobody to read what it could say.
-#include "Updater.h"
+#include "updater/Updater.h"
 
 int main()
 {

@@ -1,10 +1,10 @@
 // The About box on the offscreen platform: clicks go through the dialog's
 // window, so they land on whatever lies on top at that point.
-#include "TOprogramieDialog.h"
+#include "about/TOprogramieDialog.h"
 
-#include "AppFonts.h"
-#include "PictureBox.h"
-#include "TitleCentring.h"
+#include "platform/AppFonts.h"
+#include "platform/PictureBox.h"
+#include "platform/testing/TitleCentring.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

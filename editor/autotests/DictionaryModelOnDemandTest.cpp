@@ -1,10 +1,10 @@
 // The rows made on demand from the file's bytes against the cells the
 // dictionary rules give, after random edits: the cells, the search (which
 // leaps through the file's bytes) and the saved bytes.
-#include "Cp1250.h"
-#include "DictionaryModel.h"
-#include "FileOps.h"
-#include "PlikSlownika.h"
+#include "editor/DictionaryModel.h"
+#include "platform/Cp1250.h"
+#include "platform/FileOps.h"
+#include "ticker/PlikSlownika.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "DictionaryModel.h"
-#include "DictionarySearch.h"
+#include "editor/DictionaryModel.h"
+#include "editor/DictionarySearch.h"
 
 #include <gtest/gtest.h>
 

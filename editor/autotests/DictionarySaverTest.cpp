@@ -1,7 +1,7 @@
-#include "DictionarySaver.h"
+#include "editor/DictionarySaver.h"
 
-#include "FileError.h"
-#include "FileOps.h"
+#include "platform/FileError.h"
+#include "platform/FileOps.h"
 
 #include <QDir>
 #include <QTemporaryDir>

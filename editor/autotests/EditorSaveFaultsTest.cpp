@@ -1,11 +1,11 @@
 // The editor's save interrupted by a kill or by a full disk: slownik.txt
 // always holds the old or the new content, never a mix and never nothing,
 // and the backup is whole or absent.
-#include "DictionarySaver.h"
-#include "FileOps.h"
-#include "MessageBoxes.h"
-#include "PlikSlownika.h"
-#include "TEdytorDialog.h"
+#include "editor/DictionarySaver.h"
+#include "editor/TEdytorDialog.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBoxes.h"
+#include "ticker/PlikSlownika.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "FullDisk.h"
-#include "SaveFaults.h"
+#include "platform/testing/FullDisk.h"
+#include "platform/testing/SaveFaults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "TEdytorDialog.h"
+#include "editor/TEdytorDialog.h"
 
-#include "Colours.h"
-#include "DictionaryGrid.h"
-#include "DictionaryModel.h"
-#include "FileOps.h"
-#include "MessageBoxes.h"
-#include "PictureBox.h"
-#include "Contrast.h"
-#include "TitleCentring.h"
+#include "editor/DictionaryGrid.h"
+#include "editor/DictionaryModel.h"
+#include "platform/Colours.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PictureBox.h"
+#include "platform/testing/Contrast.h"
+#include "platform/testing/TitleCentring.h"
 
 #include <QApplication>
 #include <QDir>

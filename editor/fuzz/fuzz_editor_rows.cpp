@@ -3,9 +3,9 @@
 // saved lines load into the same cells (an empty cell, from a missing
 // field, comes back as the single space an empty field stands for), after
 // which saving changes nothing more.
-#include "DictionaryModel.h"
-#include "MemoryFile.h"
-#include "PlikSlownika.h"
+#include "editor/DictionaryModel.h"
+#include "fuzz/MemoryFile.h"
+#include "ticker/PlikSlownika.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "FileError.h"
-#include "FileOps.h"
-#include "ReleaseNote.h"
-#include "UserFolder.h"
+#include "launcher/UserFolder.h"
+#include "platform/FileError.h"
+#include "platform/FileOps.h"
+#include "platform/ReleaseNote.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FileError.h"
-#include "UpdateSteps.h"
+#include "online_update/UpdateSteps.h"
+#include "platform/FileError.h"
 
 #include <QTemporaryDir>
 

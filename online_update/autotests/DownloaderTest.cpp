@@ -1,8 +1,8 @@
-#include "Downloader.h"
+#include "online_update/Downloader.h"
 
-#include "DownloadError.h"
-#include "FileOps.h"
-#include "TestHttpServer.h"
+#include "online_update/autotests/TestHttpServer.h"
+#include "online_update/DownloadError.h"
+#include "platform/FileOps.h"
 
 #include <QTemporaryDir>
 

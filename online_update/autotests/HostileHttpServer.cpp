@@ -1,4 +1,4 @@
-#include "HostileHttpServer.h"
+#include "online_update/autotests/HostileHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -2,15 +2,14 @@
 // box within the download's limits, installs and merges nothing it should
 // not, and leaves the program responsive. The time to the failure box is
 // recorded for every case (ms_to_failure_box).
-#include "TDownloadDialog.h"
+#include "online_update/TDownloadDialog.h"
 
-#include "FileOps.h"
-#include "HostileHttpServer.h"
-#include "MessageBoxes.h"
-#include "PlikKonfiguracji.h"
-#include "TForm1.h"
-#include "TestRelease.h"
-#include "TestSigner.h"
+#include "online_update/autotests/HostileHttpServer.h"
+#include "online_update/autotests/TestRelease.h"
+#include "online_update/autotests/TestSigner.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBoxes.h"
+#include "ticker/PlikKonfiguracji.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -98,8 +97,8 @@ protected:
         server.route("/vandra/slownik.txt", {.body = kNewDictionary});
         server.route("/vandra/slownik.exe", {.body = program});
 
-        form = std::make_unique<TForm1>(dir.path().toStdString() + "/");
-        dialog = new TDownloadDialog(form.get(), UpdateServer{server.baseUrl(), signer.publicKeyHex()});
+        form = std::make_unique<QWidget>();
+        dialog = new TDownloadDialog(form.get(), dir.path().toStdString() + "/", UpdateServer{server.baseUrl(), signer.publicKeyHex()});
         dialog->setPageOpener([this](const QUrl& url) { opened.push_back(url); });
         dialog->setProgramEnder([this] { ++programEnded; });
 
@@ -187,7 +186,7 @@ protected:
     TestSigner signer;
     const std::string program = programBytes();
     const TestRelease release{.release = 2, .program = program, .dictionary = kNewDictionary};
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QWidget> form;
     TDownloadDialog* dialog = nullptr;
     std::vector<BoxRecord> boxes;
     std::vector<QUrl> opened;

@@ -1,13 +1,13 @@
 // The update over https against a local TLS server whose certificate comes
 // from a test certificate authority compiled into this test: trusted only
 // where it is named, bound to the server's name, never redirected to plain http.
-#include "FileOps.h"
+#include "online_update/autotests/TestHttpServer.h"
+#include "online_update/autotests/TestRelease.h"
+#include "online_update/autotests/TestSigner.h"
+#include "online_update/UpdateProcedure.h"
+#include "online_update/UpdateUi.h"
+#include "platform/FileOps.h"
 #include "TestCa.h"
-#include "TestHttpServer.h"
-#include "TestRelease.h"
-#include "TestSigner.h"
-#include "UpdateProcedure.h"
-#include "UpdateUi.h"
 
 #include <QTemporaryDir>
 

@@ -1,23 +1,22 @@
 // The update's merge interrupted by a kill or by a full disk: slownik.txt
 // always holds the old or the merged lines, never a mix and never nothing,
 // and the downloaded dictionary is gone only once it has been merged.
-#include "FileOps.h"
-#include "MessageBoxes.h"
-#include "PlikKonfiguracji.h"
-#include "PlikSlownika.h"
-#include "TDownloadDialog.h"
-#include "TForm1.h"
-#include "TestHttpServer.h"
-#include "TestRelease.h"
-#include "TestSigner.h"
-#include "UpdateSteps.h"
+#include "online_update/autotests/TestHttpServer.h"
+#include "online_update/autotests/TestRelease.h"
+#include "online_update/autotests/TestSigner.h"
+#include "online_update/TDownloadDialog.h"
+#include "online_update/UpdateSteps.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBoxes.h"
+#include "ticker/PlikKonfiguracji.h"
+#include "ticker/PlikSlownika.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include "FullDisk.h"
-#include "SaveFaults.h"
+#include "platform/testing/FullDisk.h"
+#include "platform/testing/SaveFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +125,8 @@ TEST(MergeSaveFaults, FullDiskEndsInTheFailureBoxWithTheOldDictionary)
         boxes.push_back(box);
         return BoxNo;
     });
-    TForm1 form(katalog);
-    TDownloadDialog dialog(&form, UpdateServer{server.baseUrl(), signer.publicKeyHex()});
+    QWidget form;
+    TDownloadDialog dialog(&form, katalog, UpdateServer{server.baseUrl(), signer.publicKeyHex()});
     dialog.setPageOpener([](const QUrl&) { ADD_FAILURE() << "no page is opened on No"; });
     dialog.setProgramEnder([] { ADD_FAILURE() << "the program goes on"; });
     {

@@ -1,6 +1,6 @@
-#include "ElfPlatform.h"
-#include "ReleaseManifest.h"
-#include "Sha256.h"
+#include "online_update/manifest/ElfPlatform.h"
+#include "online_update/manifest/ReleaseManifest.h"
+#include "online_update/manifest/Sha256.h"
 
 #include <gtest/gtest.h>
 

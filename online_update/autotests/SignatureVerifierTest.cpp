@@ -1,7 +1,7 @@
-#include "SignatureVerifier.h"
+#include "online_update/SignatureVerifier.h"
 
-#include "FileError.h"
-#include "TestSigner.h"
+#include "online_update/autotests/TestSigner.h"
+#include "platform/FileError.h"
 
 #include <QTemporaryDir>
 

@@ -1,15 +1,15 @@
-#include "TDownloadDialog.h"
+#include "online_update/TDownloadDialog.h"
 
-#include "FileOps.h"
-#include "MessageBoxes.h"
-#include "PictureBox.h"
-#include "PlikKonfiguracji.h"
-#include "TForm1.h"
-#include "TestHttpServer.h"
-#include "SignatureVerifier.h"
-#include "TestRelease.h"
-#include "TestSigner.h"
-#include "TitleCentring.h"
+#include "online_update/BuiltInUpdateServer.h"
+#include "online_update/autotests/TestHttpServer.h"
+#include "online_update/autotests/TestRelease.h"
+#include "online_update/autotests/TestSigner.h"
+#include "online_update/SignatureVerifier.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PictureBox.h"
+#include "platform/testing/TitleCentring.h"
+#include "ticker/PlikKonfiguracji.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -79,8 +79,8 @@ protected:
         ASSERT_TRUE(PlikKonfiguracji::Zapisz(path("konfig.cfg"), ustawienia));
         konfig = FileOps::readAll(path("konfig.cfg"));
 
-        form = std::make_unique<TForm1>(dir.path().toStdString() + "/");
-        dialog = new TDownloadDialog(form.get(), UpdateServer{server.baseUrl(), signer.publicKeyHex()});
+        form = std::make_unique<QWidget>();
+        dialog = new TDownloadDialog(form.get(), dir.path().toStdString() + "/", UpdateServer{server.baseUrl(), signer.publicKeyHex()});
         dialog->setPageOpener([this](const QUrl& url) { opened.push_back(url); });
         dialog->setProgramEnder([this] { ++programEnded; });
         MessageBoxes::setResponder([this](const BoxRecord& box) {
@@ -172,7 +172,7 @@ protected:
     TestSigner signer;
     const std::string program = programBytes();
     std::string konfig;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QWidget> form;
     TDownloadDialog* dialog = nullptr;
     std::vector<BoxRecord> boxes;
     std::vector<QUrl> opened;
@@ -361,7 +361,7 @@ TEST_F(DownloadDialogTest, WithoutAConfiguredKeyEveryUpdateFails)
         if (SignatureVerifier(key).hasKey())
             continue;
         boxes.clear();
-        TDownloadDialog unconfigured(form.get(), UpdateServer{server.baseUrl(), key});
+        TDownloadDialog unconfigured(form.get(), dir.path().toStdString() + "/", UpdateServer{server.baseUrl(), key});
         EXPECT_TRUE(unconfigured.Pobierz());
         EXPECT_EQ(outcome(), Outcome::Failed);
         EXPECT_EQ(read("slownik.txt"), kOldDictionary);

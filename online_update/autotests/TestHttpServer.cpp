@@ -1,4 +1,4 @@
-#include "TestHttpServer.h"
+#include "online_update/autotests/TestHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

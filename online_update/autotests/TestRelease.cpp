@@ -1,4 +1,4 @@
-#include "TestRelease.h"
+#include "online_update/autotests/TestRelease.h"
 
 #include <fstream>
 #include <stdexcept>

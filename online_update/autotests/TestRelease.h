@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ElfPlatform.h"
-#include "ReleaseManifest.h"
-#include "Sha256.h"
-#include "TestHttpServer.h"
-#include "TestSigner.h"
+#include "online_update/autotests/TestHttpServer.h"
+#include "online_update/autotests/TestSigner.h"
+#include "online_update/manifest/ElfPlatform.h"
+#include "online_update/manifest/ReleaseManifest.h"
+#include "online_update/manifest/Sha256.h"
 
 #include <cstdint>
 #include <string>

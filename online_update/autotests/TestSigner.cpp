@@ -1,4 +1,4 @@
-#include "TestSigner.h"
+#include "online_update/autotests/TestSigner.h"
 
 #include <openssl/evp.h>
 

@@ -1,14 +1,14 @@
 // The update procedure without a window, against a real HTTP server on
 // 127.0.0.1: which box each release on the server leads to, what was
 // requested, and what was merged and installed.
-#include "ElfPlatform.h"
-#include "FileOps.h"
-#include "ReleaseManifest.h"
-#include "TestHttpServer.h"
-#include "TestRelease.h"
-#include "TestSigner.h"
-#include "UpdateProcedure.h"
-#include "UpdateUi.h"
+#include "online_update/autotests/TestHttpServer.h"
+#include "online_update/autotests/TestRelease.h"
+#include "online_update/autotests/TestSigner.h"
+#include "online_update/manifest/ElfPlatform.h"
+#include "online_update/manifest/ReleaseManifest.h"
+#include "online_update/UpdateProcedure.h"
+#include "online_update/UpdateUi.h"
+#include "platform/FileOps.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "UpdateSteps.h"
+#include "online_update/UpdateSteps.h"
 
-#include "FileError.h"
-#include "FileOps.h"
-#include "PlikSlownika.h"
-#include "UpdateError.h"
+#include "online_update/UpdateError.h"
+#include "platform/FileError.h"
+#include "platform/FileOps.h"
+#include "ticker/PlikSlownika.h"
 
 #include <QTemporaryDir>
 

@@ -6,9 +6,9 @@
 //
 // Input: the dictionary, the cut line "\n--8<--\n", the downloaded file
 // (without a cut line, all of it is the dictionary and nothing is downloaded).
-#include "MemoryFile.h"
-#include "PlikSlownika.h"
-#include "UpdateSteps.h"
+#include "fuzz/MemoryFile.h"
+#include "online_update/UpdateSteps.h"
+#include "ticker/PlikSlownika.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 // refused with invalid_argument, or accepted exactly when they are the one
 // text that the manifest they describe is written as, so that no two texts
 // (which a signature could tell apart) mean the same release.
-#include "MemoryFile.h"
-#include "ReleaseManifest.h"
+#include "fuzz/MemoryFile.h"
+#include "online_update/manifest/ReleaseManifest.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -2,9 +2,9 @@
 // failure; a reply whose first byte is "0" means up to date, and every other
 // reply (a blank, a byte-order mark, a NUL, an empty first line) a newer
 // version.
-#include "MemoryFile.h"
-#include "UpdateError.h"
-#include "UpdateSteps.h"
+#include "fuzz/MemoryFile.h"
+#include "online_update/UpdateError.h"
+#include "online_update/UpdateSteps.h"
 
 #include <cstdint>
 #include <string_view>

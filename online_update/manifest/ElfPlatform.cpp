@@ -1,4 +1,4 @@
-#include "ElfPlatform.h"
+#include "online_update/manifest/ElfPlatform.h"
 
 #include <algorithm>
 #include <cstdint>

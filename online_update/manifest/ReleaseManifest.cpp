@@ -1,4 +1,4 @@
-#include "ReleaseManifest.h"
+#include "online_update/manifest/ReleaseManifest.h"
 
 #include <charconv>
 #include <stdexcept>

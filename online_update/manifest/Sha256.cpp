@@ -1,4 +1,4 @@
-#include "Sha256.h"
+#include "online_update/manifest/Sha256.h"
 
 #include <openssl/evp.h>
 

@@ -1,5 +1,5 @@
-#include "AutostartEntry.h"
-#include "FileOps.h"
+#include "platform/AutostartEntry.h"
+#include "platform/FileOps.h"
 
 #include <gtest/gtest.h>
 

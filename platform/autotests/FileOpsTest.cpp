@@ -1,5 +1,5 @@
-#include "FileError.h"
-#include "FileOps.h"
+#include "platform/FileError.h"
+#include "platform/FileOps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Application.h"
-#include "MessageBoxes.h"
+#include "platform/Application.h"
+#include "platform/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 

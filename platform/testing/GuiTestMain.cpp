@@ -1,7 +1,7 @@
 // Test entry point for tests that need widgets: a QApplication on the
 // offscreen platform unless the caller chose a platform.
-#include "AppFonts.h"
-#include "Application.h"
+#include "platform/AppFonts.h"
+#include "platform/Application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PictureBox.h"
-#include "SkinnedDialog.h"
+#include "platform/PictureBox.h"
+#include "platform/SkinnedDialog.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
-#include "CategoryItems.h"
+#include "settings_dialog/CategoryItems.h"
 
-#include "Cp1250.h"
+#include "platform/Cp1250.h"
 
 #include <gtest/gtest.h>
 

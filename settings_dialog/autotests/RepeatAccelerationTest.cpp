@@ -1,4 +1,4 @@
-#include "RepeatAcceleration.h"
+#include "settings_dialog/RepeatAcceleration.h"
 
 #include <gtest/gtest.h>
 

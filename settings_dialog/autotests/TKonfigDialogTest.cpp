@@ -1,21 +1,21 @@
 // The settings dialog on a real program directory: konfig.cfg and
 // slownik.txt from the fixtures, the autostart entry under a temporary
 // XDG_CONFIG_HOME, message boxes answered and recorded.
-#include "TKonfigDialog.h"
+#include "settings_dialog/TKonfigDialog.h"
 
-#include "AppFonts.h"
-#include "AutostartEntry.h"
-#include "Cp1250.h"
-#include "FileOps.h"
-#include "MessageBoxes.h"
-#include "PictureBox.h"
-#include "PlikKonfiguracji.h"
-#include "Spinner.h"
-#include "TForm1.h"
-#include "TPaintBox.h"
-#include "Timer.h"
-#include "Contrast.h"
-#include "TitleCentring.h"
+#include "platform/AppFonts.h"
+#include "platform/AutostartEntry.h"
+#include "platform/Cp1250.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PictureBox.h"
+#include "platform/testing/Contrast.h"
+#include "platform/testing/TitleCentring.h"
+#include "platform/Timer.h"
+#include "settings_dialog/Spinner.h"
+#include "ticker/PlikKonfiguracji.h"
+#include "ticker/TForm1.h"
+#include "ticker/TPaintBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,7 +95,7 @@ protected:
         form_ = std::make_unique<TForm1>(katalog_);
         // Shown, so that the strip's paint box has its surface.
         form_->show();
-        dialog_ = new TKonfigDialog(form_.get());
+        dialog_ = new TKonfigDialog(form_.get(), *form_);
         boxes_.clear();
     }
 

@@ -1,6 +1,6 @@
-#include "CaseFold.h"
-#include "Cp1250.h"
-#include "PlikSlownika.h"
+#include "platform/Cp1250.h"
+#include "ticker/CaseFold.h"
+#include "ticker/PlikSlownika.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KlatkaTickera.h"
+#include "ticker/KlatkaTickera.h"
 
 #include <gtest/gtest.h>
 

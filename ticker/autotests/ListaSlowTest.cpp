@@ -1,6 +1,6 @@
-#include "Cp1250.h"
-#include "KlatkaTickera.h"
-#include "ListaSlow.h"
+#include "platform/Cp1250.h"
+#include "ticker/KlatkaTickera.h"
+#include "ticker/ListaSlow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "FileError.h"
-#include "FileOps.h"
-#include "PlikSlownika.h"
+#include "platform/FileError.h"
+#include "platform/FileOps.h"
+#include "ticker/PlikSlownika.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Saves interrupted by a kill or by a full disk leave the old or the new
 // file, never a mix and never nothing.
-#include "FileOps.h"
-#include "PlikKonfiguracji.h"
-#include "PlikSlownika.h"
+#include "platform/FileOps.h"
+#include "ticker/PlikKonfiguracji.h"
+#include "ticker/PlikSlownika.h"
 
 #include <gtest/gtest.h>
 

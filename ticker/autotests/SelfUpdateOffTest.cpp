@@ -1,7 +1,7 @@
-#include "FileOps.h"
-#include "MessageBoxes.h"
-#include "SelfUpdateSetting.h"
-#include "TForm1.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBoxes.h"
+#include "ticker/SelfUpdateSetting.h"
+#include "ticker/TForm1.h"
 
 #include <gtest/gtest.h>
 

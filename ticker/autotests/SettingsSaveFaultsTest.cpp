@@ -1,15 +1,15 @@
 // Saving the settings on a full disk: the settings dialog's save shows the
 // described error box, the silent save on closing shows nothing, and
 // konfig.cfg keeps its old record either way.
-#include "FileOps.h"
-#include "MessageBoxes.h"
-#include "PlikKonfiguracji.h"
-#include "TForm1.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBoxes.h"
+#include "ticker/PlikKonfiguracji.h"
+#include "ticker/TForm1.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "FullDisk.h"
+#include "platform/testing/FullDisk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The dictionary that ships beside the program, read back through the
 // program's own rules.
-#include "Cp1250.h"
-#include "FileOps.h"
-#include "ListaSlow.h"
-#include "PlikSlownika.h"
+#include "platform/Cp1250.h"
+#include "platform/FileOps.h"
+#include "ticker/ListaSlow.h"
+#include "ticker/PlikSlownika.h"
 
 #include <gtest/gtest.h>
 

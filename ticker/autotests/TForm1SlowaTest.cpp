@@ -1,9 +1,9 @@
-#include "Cp1250.h"
-#include "MessageBoxes.h"
-#include "PlikKonfiguracji.h"
-#include "TForm1.h"
-#include "TPaintBox.h"
-#include "Timer.h"
+#include "platform/Cp1250.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Timer.h"
+#include "ticker/PlikKonfiguracji.h"
+#include "ticker/TForm1.h"
+#include "ticker/TPaintBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "ApplicationPaths.h"
-#include "AutostartEntry.h"
-#include "FileOps.h"
-#include "MessageBoxes.h"
-#include "PictureBox.h"
-#include "PlikKonfiguracji.h"
-#include "TForm1.h"
-#include "TPaintBox.h"
-#include "Timer.h"
+#include "platform/ApplicationPaths.h"
+#include "platform/AutostartEntry.h"
+#include "platform/FileOps.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PictureBox.h"
+#include "platform/Timer.h"
+#include "ticker/PlikKonfiguracji.h"
+#include "ticker/TForm1.h"
+#include "ticker/TPaintBox.h"
 
 #include <gtest/gtest.h>
 

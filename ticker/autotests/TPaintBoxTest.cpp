@@ -1,9 +1,9 @@
-#include "AppFonts.h"
-#include "Colours.h"
-#include "Cp1250.h"
-#include "KeyedPicture.h"
-#include "KlatkaTickera.h"
-#include "TPaintBox.h"
+#include "platform/AppFonts.h"
+#include "platform/Colours.h"
+#include "platform/Cp1250.h"
+#include "platform/KeyedPicture.h"
+#include "ticker/KlatkaTickera.h"
+#include "ticker/TPaintBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The compact word list against the record-based one it replaced, and the
 // allocation-free readers it uses against the dictionary rules, on random files.
-#include "ListaSlow.h"
-#include "PlikSlownika.h"
-#include "TSlowo.h"
+#include "ticker/ListaSlow.h"
+#include "ticker/PlikSlownika.h"
+#include "ticker/TSlowo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FileOps.h"
-#include "PlikKonfiguracji.h"
+#include "platform/FileOps.h"
+#include "ticker/PlikKonfiguracji.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Any bytes split into lines and fields without harm; three texts composed
 // into a line split back into the same three texts.
-#include "PlikSlownika.h"
+#include "ticker/PlikSlownika.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Any settings file loads, saves to exactly 72 bytes, and loads again to the
 // same record.
-#include "TUstawienia.h"
+#include "ticker/TUstawienia.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -16,9 +16,9 @@
 // genkey --no-passphrase writes it unencrypted, for tests. The public key is
 // printed as 64 lower-case hex digits, the form the build setting
 // SLOWNIK_UPDATE_KEY takes.
-#include "ElfPlatform.h"
-#include "ReleaseManifest.h"
-#include "Sha256.h"
+#include "online_update/manifest/ElfPlatform.h"
+#include "online_update/manifest/ReleaseManifest.h"
+#include "online_update/manifest/Sha256.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
