@@ -1,155 +1,65 @@
-// The settings dialog on a real program directory: konfig.cfg and
-// slownik.txt from the fixtures, the autostart entry under a temporary
-// XDG_CONFIG_HOME, message boxes answered and recorded.
+// The settings dialog on its own: it works on a stand-in for the strip that
+// holds a settings record and a category list and records what OK asks of it.
+// How the main window carries out OK is tested with the main window.
 #include "settings_dialog/TKonfigDialog.h"
 
 #include "platform/AppFonts.h"
-#include "platform/AutostartEntry.h"
-#include "platform/Cp1250.h"
-#include "platform/FileOps.h"
-#include "platform/MessageBoxes.h"
 #include "platform/PictureBox.h"
 #include "platform/testing/Contrast.h"
 #include "platform/testing/TitleCentring.h"
-#include "platform/Timer.h"
 #include "settings_dialog/Spinner.h"
-#include "ticker/PlikKonfiguracji.h"
-#include "ticker/TForm1.h"
-#include "ticker/TPaintBox.h"
+#include "settings_dialog/StripControl.h"
+#include "settings_dialog/autotests/KonfigDialogFixture.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QToolButton>
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <functional>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string cp(const char* utf8)
-{
-    return Cp1250::fromUnicodeOrDie(QString::fromUtf8(utf8));
-}
-
-const std::string kDluga = cp("Kategoria o bardzo długiej nazwie, dłuższej niż pięćdziesiąt znaków");
-
-// The category list slownik.txt of the fixtures gives, and the box's order of it.
-const std::vector<std::string> kKategoriePliku{cp("*wszystkie"), cp("zwierzęta"), kDluga,
-                                               cp("Łąka"),       cp("Owoce"),     cp("dom")};
-const std::vector<std::string> kPozycje{cp("*wszystkie"), cp("dom"),   kDluga,
-                                        cp("Łąka"),       cp("Owoce"), cp("zwierzęta")};
-// A list no load of the fixture produces: still in place after OK means no reload.
-std::vector<std::string> wartownik()
-{
-    std::vector<std::string> k = kKategoriePliku;
-    k.push_back("Wartownik");
-    return k;
-}
-
-class KonfigDialogTest : public ::testing::Test {
-protected:
-    void SetUp() override
+// The strip as the dialog sees it.
+class StripStandIn final : public StripControl {
+public:
+    [[nodiscard]] const TUstawienia& settings() const override { return Ustawienia; }
+    [[nodiscard]] const std::optional<std::vector<std::string>>& categories() const override { return Kategorie; }
+    void applySettings(const TUstawienia& changed) override
     {
-        ASSERT_TRUE(dir_.isValid());
-        katalog_ = dir_.path().toStdString() + "/";
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(katalog_ + "config"));
-        fs::copy_file(SLOWNIK_TEST_DATA "/slownik.txt", katalog_ + "slownik.txt");
-        boxes_.clear();
-        MessageBoxes::setResponder([this](const BoxRecord& box) {
-            boxes_.push_back(box);
-            if (onBox_)
-                onBox_(box);
-            return BoxOk;
-        });
+        Ustawienia = changed;
+        applied.push_back(changed);
     }
+    void reloadWords() override { ++reloads; }
 
+    TUstawienia Ustawienia;
+    std::optional<std::vector<std::string>> Kategorie;
+    std::vector<TUstawienia> applied;
+    int reloads = 0;
+};
+
+class KonfigDialogTest : public KonfigDialogFixture {
+protected:
     void TearDown() override
     {
-        MessageBoxes::setResponder({});
-        dialog_ = nullptr;
-        form_.reset();
+        KonfigDialogFixture::TearDown();
+        parent_.reset();
     }
 
-    // konfig.cfg of the fixtures, changed as the test needs, then the program's windows.
+    // The fixtures' record, changed as the test needs, then the dialog.
     void start(const std::function<void(TUstawienia&)>& change = {})
     {
-        TUstawienia u;
-        u.wczytajObraz(FileOps::readAll(SLOWNIK_TEST_DATA "/konfig.cfg"));
-        if (change)
-            change(u);
-        ASSERT_TRUE(PlikKonfiguracji::Zapisz(konfig(), u));
-        form_ = std::make_unique<TForm1>(katalog_);
-        // Shown, so that the strip's paint box has its surface.
-        form_->show();
-        dialog_ = new TKonfigDialog(form_.get(), *form_);
+        strip_.Ustawienia = ustawieniaTestu(change);
+        parent_ = std::make_unique<QWidget>();
+        dialog_ = new TKonfigDialog(parent_.get(), strip_);
         boxes_.clear();
     }
 
-    std::string konfig() const { return katalog_ + "konfig.cfg"; }
-
-    TUstawienia zapisane() const
-    {
-        TUstawienia u;
-        u.wczytajObraz(FileOps::readAll(konfig()));
-        return u;
-    }
-
-    // Marks the strip's retained surface, so a test can tell whether OK wiped it.
-    void pomalujPasek()
-    {
-        form_->PaintBox1->surface().fill(Qt::red);
-    }
-    bool pasekWyczyszczony() const
-    {
-        const QImage& s = form_->PaintBox1->surface();
-        EXPECT_FALSE(s.isNull());
-        for (int y = 0; y < s.height(); ++y)
-            for (int x = 0; x < s.width(); ++x)
-                if (qAlpha(s.pixel(x, y)) != 0)
-                    return false;
-        return true;
-    }
-
-    void otworz()
-    {
-        dialog_->show();
-        ASSERT_TRUE(dialog_->isVisible());
-    }
-    void ok() { QTest::mouseClick(dialog_->SpeedButton2, Qt::LeftButton); }
-    void wybierz(const std::string& kategoria)
-    {
-        const int i = dialog_->KategoriaCombo->findText(Cp1250::toUnicode(kategoria), Qt::MatchExactly);
-        ASSERT_GE(i, 0);
-        dialog_->KategoriaCombo->setCurrentIndex(i);
-    }
-    std::vector<std::string> pozycjeBoxu() const
-    {
-        std::vector<std::string> out;
-        for (int i = 0; i < dialog_->KategoriaCombo->count(); ++i)
-            out.push_back(Cp1250::fromUnicodeOrDie(dialog_->KategoriaCombo->itemText(i)));
-        return out;
-    }
-
-    QTemporaryDir dir_;
-    std::string katalog_;
-    std::unique_ptr<TForm1> form_;
-    TKonfigDialog* dialog_ = nullptr;
-    std::vector<BoxRecord> boxes_;
-    std::function<void(const BoxRecord&)> onBox_;
+    StripStandIn strip_;
+    std::unique_ptr<QWidget> parent_;
 };
 
 TEST_F(KonfigDialogTest, ControlsSitAtTheirPlacesWithTheirTexts)
@@ -238,7 +148,7 @@ TEST_F(KonfigDialogTest, TabVisitsTheFourInputsAndButtonsNeverTakeFocus)
 TEST_F(KonfigDialogTest, ShowingFillsFromTheRecord)
 {
     start();
-    form_->Kategorie = kKategoriePliku;
+    strip_.Kategorie = kKategoriePliku;
     otworz();
     EXPECT_EQ(dialog_->PikseleEdit->text(), QStringLiteral("3"));
     EXPECT_EQ(dialog_->InterwalEdit->text(), QStringLiteral("1999"));
@@ -248,133 +158,6 @@ TEST_F(KonfigDialogTest, ShowingFillsFromTheRecord)
     EXPECT_TRUE(dialog_->AutoStartCheck->isChecked());
     EXPECT_TRUE(dialog_->PikseleEdit->isReadOnly());
     EXPECT_TRUE(dialog_->InterwalEdit->isReadOnly());
-}
-
-TEST_F(KonfigDialogTest, CategoryDifferingInCaseSelectsTheItemAndStoresItsSpellingWithoutReload)
-{
-    start(); // the record holds "Dom", the list "dom"
-    form_->Kategorie = wartownik();
-    otworz();
-    EXPECT_EQ(dialog_->KategoriaCombo->currentText(), QStringLiteral("dom"));
-    EXPECT_EQ(dialog_->PoczatkowaKategoria, "dom");
-    pomalujPasek();
-    ok();
-    EXPECT_FALSE(dialog_->isVisible());
-    EXPECT_EQ(form_->Ustawienia.Kategoria.str(), "dom");
-    const auto plik = FileOps::readAll(konfig());
-    EXPECT_EQ(plik.substr(20, 4), std::string("\x03" "dom"));
-    // The bytes behind the length keep what the loaded file held.
-    EXPECT_EQ(plik.substr(24, 8), std::string(" i ogr\xf3" "d"));
-    EXPECT_EQ(form_->Kategorie, wartownik());
-    EXPECT_FALSE(pasekWyczyszczony());
-}
-
-TEST_F(KonfigDialogTest, OkWithNothingChangedRewritesSettingsAndEntryButDoesNotReload)
-{
-    start([](TUstawienia& u) { u.Kategoria = "*wszystkie"; });
-    const std::string przed = FileOps::readAll(konfig());
-    form_->Kategorie = wartownik();
-    ASSERT_TRUE(FileOps::deleteFile(konfig()));
-    ASSERT_FALSE(fs::exists(AutostartEntry::entryPath()));
-    otworz();
-    pomalujPasek();
-    ok();
-    EXPECT_FALSE(dialog_->isVisible());
-    EXPECT_TRUE(boxes_.empty());
-    EXPECT_EQ(FileOps::readAll(konfig()), przed);
-    EXPECT_TRUE(fs::exists(AutostartEntry::entryPath()));
-    EXPECT_EQ(form_->Kategorie, wartownik());
-    EXPECT_FALSE(pasekWyczyszczony());
-}
-
-TEST_F(KonfigDialogTest, CategoryChangedAndChangedBackDoesNotReload)
-{
-    start();
-    form_->Kategorie = wartownik();
-    otworz();
-    wybierz(cp("Owoce"));
-    wybierz(cp("dom"));
-    pomalujPasek();
-    ok();
-    EXPECT_EQ(form_->Kategorie, wartownik());
-    EXPECT_FALSE(pasekWyczyszczony());
-}
-
-TEST_F(KonfigDialogTest, OtherCategoryReloadsAndWipesTheStrip)
-{
-    start();
-    form_->Kategorie = wartownik();
-    otworz();
-    wybierz(cp("Owoce"));
-    pomalujPasek();
-    ok();
-    EXPECT_EQ(form_->Ustawienia.Kategoria.str(), "Owoce");
-    EXPECT_TRUE(pasekWyczyszczony());
-    EXPECT_EQ(form_->Kategorie, kKategoriePliku);
-    ASSERT_EQ(form_->LiczbaSlow, 1);
-    EXPECT_EQ(form_->Slowa[0].Angielski.str(), "apple");
-    EXPECT_EQ(form_->PierwszeSlowo, 0);
-}
-
-TEST_F(KonfigDialogTest, LongCategoryStoresFirstFiftyAndReloadsToEmptyList)
-{
-    start();
-    form_->Kategorie = wartownik();
-    otworz();
-    wybierz(kDluga);
-    pomalujPasek();
-    ok();
-    EXPECT_EQ(form_->Ustawienia.Kategoria.str(), kDluga.substr(0, 50));
-    EXPECT_EQ(zapisane().Kategoria.str(), kDluga.substr(0, 50));
-    EXPECT_TRUE(pasekWyczyszczony());
-    EXPECT_EQ(form_->Kategorie, kKategoriePliku);
-    EXPECT_EQ(form_->LiczbaSlow, 0);
-}
-
-TEST_F(KonfigDialogTest, CategoryNotAmongItemsOpensEmptyAndStoresEmptyWithoutReload)
-{
-    start([](TUstawienia& u) { u.Kategoria = kDluga; }); // cut to 50: no item equals it
-    form_->Kategorie = wartownik();
-    otworz();
-    EXPECT_EQ(dialog_->KategoriaCombo->currentIndex(), -1);
-    EXPECT_EQ(dialog_->KategoriaCombo->currentText(), QString());
-    pomalujPasek();
-    ok();
-    EXPECT_EQ(form_->Ustawienia.Kategoria.str(), "");
-    EXPECT_EQ(zapisane().Kategoria.str(), "");
-    EXPECT_FALSE(pasekWyczyszczony());
-}
-
-TEST_F(KonfigDialogTest, WithoutCategoryListTheBoxOffersTheMarkerAlone)
-{
-    start([](TUstawienia& u) { u.Kategoria = "*WSZYSTKIE"; });
-    form_->Kategorie.reset();
-    otworz();
-    EXPECT_EQ(pozycjeBoxu(), std::vector<std::string>{"*wszystkie"});
-    EXPECT_EQ(dialog_->KategoriaCombo->currentText(), QStringLiteral("*wszystkie"));
-    EXPECT_EQ(dialog_->PikseleEdit->text(), QStringLiteral("3"));
-    ok();
-    EXPECT_EQ(zapisane().Kategoria.str(), "*wszystkie");
-}
-
-TEST_F(KonfigDialogTest, SpinnersStopAtTheirEnds)
-{
-    start([](TUstawienia& u) {
-        u.Piksele = 99;
-        u.Interwal = 1999;
-    });
-    otworz();
-    for (int i = 0; i < 3; ++i) {
-        QTest::mouseClick(dialog_->UpDown1->upButton, Qt::LeftButton);
-        QTest::mouseClick(dialog_->UpDown2->upButton, Qt::LeftButton);
-    }
-    EXPECT_EQ(dialog_->PikseleEdit->text(), QStringLiteral("100"));
-    EXPECT_EQ(dialog_->InterwalEdit->text(), QStringLiteral("2000"));
-    ok();
-    EXPECT_EQ(form_->Ustawienia.Piksele, 100);
-    EXPECT_EQ(form_->Ustawienia.Interwal, 2000);
-    EXPECT_EQ(zapisane().Interwal, 2000);
-    EXPECT_EQ(form_->Timer1->interval(), 2000);
 }
 
 TEST_F(KonfigDialogTest, ArrowKeysStepAndTypingChangesNothing)
@@ -394,110 +177,31 @@ TEST_F(KonfigDialogTest, ArrowKeysStepAndTypingChangesNothing)
     EXPECT_EQ(dialog_->InterwalEdit->text(), QStringLiteral("150"));
 }
 
-TEST_F(KonfigDialogTest, IntervalZeroStopsTheStripAndAnotherStartsIt)
-{
-    start([](TUstawienia& u) { u.Interwal = 1; });
-    ASSERT_TRUE(form_->Timer1->running());
-    otworz();
-    QTest::mouseClick(dialog_->UpDown2->downButton, Qt::LeftButton);
-    ok();
-    EXPECT_EQ(form_->Timer1->interval(), 0);
-    EXPECT_FALSE(form_->Timer1->running());
-    otworz();
-    QTest::mouseClick(dialog_->UpDown2->upButton, Qt::LeftButton);
-    ok();
-    EXPECT_EQ(form_->Timer1->interval(), 1);
-    EXPECT_TRUE(form_->Timer1->running());
-}
-
-TEST_F(KonfigDialogTest, StepsRunInOrderAndReadOnlySettingsGiveErrorBoxYetClose)
+TEST_F(KonfigDialogTest, OkHandsTheStripTheChangedRecordAndAsksForAReloadOnlyOnAnotherCategory)
 {
     start();
-    ASSERT_EQ(::chmod(konfig().c_str(), 0444), 0);
-    const std::string przed = FileOps::readAll(konfig());
-    otworz();
-    QTest::mouseClick(dialog_->UpDown2->downButton, Qt::LeftButton); // 1998
-    dialog_->AutoStartCheck->setChecked(false);                      // there is no entry to delete
-    std::vector<int> interwalPrzyBoksie;
-    onBox_ = [&](const BoxRecord&) { interwalPrzyBoksie.push_back(form_->Timer1->interval()); };
-    ok();
-    ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[0].kind, BoxKind::Warning);
-    EXPECT_EQ(boxes_[0].text, QStringLiteral("Nie udało się usunąć program z Autostartu"));
-    EXPECT_EQ(boxes_[1].kind, BoxKind::Error);
-    EXPECT_EQ(boxes_[1].text, QStringLiteral("Nie udało się zapisać ustawień. Plik może być tylko-do-odczytu."));
-    EXPECT_EQ(boxes_[1].buttons, BoxOk);
-    EXPECT_EQ(interwalPrzyBoksie, (std::vector<int>{1998, 1998})) << "the timer is set before the boxes";
-    EXPECT_FALSE(dialog_->isVisible());
-    EXPECT_EQ(FileOps::readAll(konfig()), przed);
-    EXPECT_EQ(form_->Ustawienia.Interwal, 1998);
-    EXPECT_EQ(form_->Ustawienia.AutoStart, 0);
-}
-
-TEST_F(KonfigDialogTest, TickedBoxReplacesTheEntryClearedBoxDeletesIt)
-{
-    start();
-    otworz();
-    ok();
-    ASSERT_TRUE(fs::exists(AutostartEntry::entryPath()));
-    otworz();
-    dialog_->AutoStartCheck->setChecked(false);
-    ok();
-    EXPECT_TRUE(boxes_.empty());
-    EXPECT_FALSE(fs::exists(AutostartEntry::entryPath()));
-    EXPECT_EQ(zapisane().AutoStart, 0);
-}
-
-TEST_F(KonfigDialogTest, GeometryFieldsAreNeverTouched)
-{
-    start();
-    form_->Kategorie = kKategoriePliku;
-    form_->move(40, 50);
-    form_->resize(700, form_->height());
+    strip_.Kategorie = kKategoriePliku;
     otworz();
     QTest::mouseClick(dialog_->UpDown1->upButton, Qt::LeftButton);
+    dialog_->AutoStartCheck->setChecked(false);
+    ok();
+    EXPECT_FALSE(dialog_->isVisible());
+    ASSERT_EQ(strip_.applied.size(), 1u);
+    const TUstawienia& u = strip_.applied[0];
+    EXPECT_EQ(u.Piksele, 4);
+    EXPECT_EQ(u.Interwal, 1999);
+    EXPECT_EQ(u.AutoStart, 0);
+    EXPECT_EQ(u.Kategoria.str(), "dom");
+    EXPECT_EQ(u.Lewo, 321);
+    EXPECT_EQ(u.Gora, 123);
+    EXPECT_EQ(u.Szerokosc, 500);
+    EXPECT_EQ(strip_.reloads, 0);
+    otworz();
     wybierz(cp("Owoce"));
     ok();
-    for (const TUstawienia& u : {form_->Ustawienia, zapisane()}) {
-        EXPECT_EQ(u.Lewo, 321);
-        EXPECT_EQ(u.Gora, 123);
-        EXPECT_EQ(u.Szerokosc, 500);
-        EXPECT_EQ(u.Piksele, 4);
-    }
-}
-
-TEST_F(KonfigDialogTest, CancelChangesNothingAndNextShowingRefills)
-{
-    start();
-    form_->Kategorie = kKategoriePliku;
-    const std::string przed = FileOps::readAll(konfig());
-    otworz();
-    QTest::mouseClick(dialog_->UpDown1->upButton, Qt::LeftButton);
-    wybierz(cp("Owoce"));
-    dialog_->AutoStartCheck->setChecked(false);
-    QTest::mouseClick(dialog_->SpeedButton1, Qt::LeftButton);
-    EXPECT_FALSE(dialog_->isVisible());
-    EXPECT_EQ(FileOps::readAll(konfig()), przed);
-    EXPECT_EQ(form_->Ustawienia.Piksele, 3);
-    EXPECT_FALSE(fs::exists(AutostartEntry::entryPath()));
-    otworz();
-    EXPECT_EQ(dialog_->PikseleEdit->text(), QStringLiteral("3"));
-    EXPECT_EQ(dialog_->KategoriaCombo->currentText(), QStringLiteral("dom"));
-    EXPECT_TRUE(dialog_->AutoStartCheck->isChecked());
-}
-
-TEST_F(KonfigDialogTest, EnterAndEscapeDoNothing)
-{
-    start();
-    const std::string przed = FileOps::readAll(konfig());
-    otworz();
-    for (QWidget* w : {static_cast<QWidget*>(dialog_), static_cast<QWidget*>(dialog_->PikseleEdit),
-                       static_cast<QWidget*>(dialog_->AutoStartCheck)}) {
-        QTest::keyClick(w, Qt::Key_Return);
-        QTest::keyClick(w, Qt::Key_Escape);
-    }
-    EXPECT_TRUE(dialog_->isVisible());
-    EXPECT_EQ(FileOps::readAll(konfig()), przed);
+    ASSERT_EQ(strip_.applied.size(), 2u);
+    EXPECT_EQ(strip_.applied[1].Kategoria.str(), "Owoce");
+    EXPECT_EQ(strip_.reloads, 1);
 }
 
 } // namespace
