@@ -21,7 +21,10 @@ QString characterAt(const QString& text, qsizetype index)
 
 } // namespace
 
-DictionaryModel::DictionaryModel(QObject* parent) : QAbstractTableModel(parent) {}
+DictionaryModel::DictionaryModel(QObject* parent)
+    : QAbstractTableModel(parent), text_(std::make_shared<const std::string>())
+{
+}
 
 const std::array<QString, DictionaryModel::Columns>& DictionaryModel::headings()
 {
@@ -30,7 +33,7 @@ const std::array<QString, DictionaryModel::Columns>& DictionaryModel::headings()
     return names;
 }
 
-void DictionaryModel::replaceText(std::string text, std::vector<std::uint32_t> starts)
+void DictionaryModel::replaceText(std::shared_ptr<const std::string> text, std::vector<std::uint32_t> starts)
 {
     if (starts.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::length_error("too many lines");
@@ -57,24 +60,25 @@ void DictionaryModel::load(const std::vector<std::string>& lines)
         text += line;
         text += '\n';
     }
-    replaceText(std::move(text), std::move(starts));
+    replaceText(std::make_shared<const std::string>(std::move(text)), std::move(starts));
 }
 
 void DictionaryModel::loadFile(const std::string& path)
 {
-    std::string text = FileOps::readAll(path);
-    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+    std::shared_ptr<const std::string> text = CzytajBajty(path);
+    const std::string_view bytes = *text;
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
         throw FileError("Cannot open file \"" + path + "\". " + FileOps::describeError(EFBIG), EFBIG);
     std::vector<std::uint32_t> starts;
-    starts.reserve(PoliczLinie(text));
-    DlaLinii(text, [&](std::string_view line) { starts.push_back(static_cast<std::uint32_t>(line.data() - text.data())); });
+    starts.reserve(PoliczLinie(bytes));
+    DlaLinii(bytes, [&](std::string_view line) { starts.push_back(static_cast<std::uint32_t>(line.data() - bytes.data())); });
     replaceText(std::move(text), std::move(starts));
 }
 
 void DictionaryModel::clear(int count)
 {
     beginResetModel();
-    std::string().swap(text_);
+    text_ = std::make_shared<const std::string>();
     std::vector<std::uint32_t>().swap(starts_);
     rows_ = count;
     edited_.clear();
@@ -94,11 +98,12 @@ void DictionaryModel::appendRow()
 
 std::string_view DictionaryModel::line(int row) const
 {
+    const std::string_view text = *text_;
     const std::size_t start = starts_[static_cast<std::size_t>(row)];
     std::size_t end = start;
-    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n')
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
         ++end;
-    return std::string_view(text_).substr(start, end - start);
+    return text.substr(start, end - start);
 }
 
 void DictionaryModel::cellsOfLine(int row, LineCells& out) const
@@ -266,7 +271,7 @@ std::optional<std::pair<int, int>> DictionaryModel::find(const QString& needle, 
             continue;
         }
         if (leap) {
-            const std::size_t at = text_.find(*bytes, starts_[static_cast<std::size_t>(r)]);
+            const std::size_t at = text_->find(*bytes, starts_[static_cast<std::size_t>(r)]);
             const int candidate = at == std::string::npos
                 ? lines
                 : static_cast<int>(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin()) - 1;

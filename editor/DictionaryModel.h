@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,8 @@
 #include <vector>
 
 // The editor's rows: three cells per dictionary line, shown as Unicode. The
-// file's bytes are held once, with where each line starts; a cell is made
+// file's bytes are held once (shared with the word list while it holds the
+// same bytes, and never changed), with where each line starts; a cell is made
 // from its line when the grid asks for it, and only rows the user changed
 // or added are kept as cells of their own (Windows-1250 bytes). A cell the
 // user fills with a character the file cannot store keeps that text aside,
@@ -84,10 +86,10 @@ private:
     [[nodiscard]] std::string_view line(int row) const;
     [[nodiscard]] bool lineCellContains(int row, std::string_view needle, int& column) const;
     void appendLine(std::string& out, int row, LineCells& scratch) const;
-    void replaceText(std::string text, std::vector<std::uint32_t> starts);
+    void replaceText(std::shared_ptr<const std::string> text, std::vector<std::uint32_t> starts);
 
     // The file's bytes and where each of its lines starts.
-    std::string text_;
+    std::shared_ptr<const std::string> text_;
     std::vector<std::uint32_t> starts_;
     int rows_ = 0;
     // Rows the user changed, and rows added after the file's lines.

@@ -1,6 +1,5 @@
 #include "ticker/ListaSlow.h"
 
-#include "platform/FileOps.h"
 #include "ticker/CaseFold.h"
 #include "ticker/PlikSlownika.h"
 
@@ -8,6 +7,7 @@
 #include <unordered_set>
 
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -18,7 +18,8 @@ constexpr std::string_view kBladAngielski = "Nie mo\xBF" "na odczyta\xE6 bazy da
 
 void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria)
 {
-    const std::string bajty = FileOps::readAll(plik);
+    const std::shared_ptr<const std::string> wspolne = CzytajBajty(plik);
+    const std::string& bajty = *wspolne;
     const std::size_t liczba = PoliczLinie(bajty);
     if (liczba > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("too many lines");
@@ -26,7 +27,7 @@ void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria
     // Until the array has its new size the old count may not stand.
     stan.LiczbaSlow = 0;
     stan.PierwszeSlowo = 0;
-    stan.Slowa.wyczysc(liczba, bajty.size());
+    stan.Slowa.wyczysc(liczba, wspolne);
     stan.LiczbaSlow = static_cast<std::int32_t>(liczba);
 
     stan.Kategorie = std::vector<std::string>{std::string(WszystkieKategorie)};
@@ -55,6 +56,7 @@ void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria
     });
     if (krotka)
         throw std::runtime_error("a line with fewer than three fields");
+    stan.Slowa.dopasuj();
     stan.LiczbaSlow = static_cast<std::int32_t>(zachowane);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -27,6 +28,24 @@ std::vector<std::string> PodzielNaLinie(std::string_view tekst)
 std::vector<std::string> CzytajLinie(const std::string& plik)
 {
     return PodzielNaLinie(FileOps::readAll(plik));
+}
+
+std::shared_ptr<const std::string> CzytajBajty(const std::string& plik)
+{
+    // Buffers are compared by their bytes, not by the file's name or times:
+    // a file rewritten within one tick of its clock still reads as new.
+    static std::mutex zamek;
+    static std::vector<std::weak_ptr<const std::string>> trzymane;
+    std::string bajty = FileOps::readAll(plik);
+    const std::scoped_lock blokada(zamek);
+    std::erase_if(trzymane, [](const auto& w) { return w.expired(); });
+    for (const auto& w : trzymane) {
+        if (auto wspolne = w.lock(); wspolne && *wspolne == bajty)
+            return wspolne;
+    }
+    auto nowe = std::make_shared<const std::string>(std::move(bajty));
+    trzymane.push_back(nowe);
+    return nowe;
 }
 
 void ZapiszLinie(const std::string& plik, const std::vector<std::string>& linie)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,12 @@
 // byte is kept as an ordinary byte, so a rewrite keeps what follows it.
 // Throws FileError "Cannot open file "<path>". <cause>".
 [[nodiscard]] std::vector<std::string> CzytajLinie(const std::string& plik);
+
+// The file's bytes, whole and never to be changed. While another reader still
+// holds a buffer with exactly these bytes (the word list and the editor read
+// the same file), that buffer is given instead of keeping a second copy.
+// Throws FileError as CzytajLinie.
+[[nodiscard]] std::shared_ptr<const std::string> CzytajBajty(const std::string& plik);
 
 // Splits a whole file's bytes as CzytajLinie does.
 [[nodiscard]] std::vector<std::string> PodzielNaLinie(std::string_view tekst);

@@ -1,6 +1,7 @@
 #include "ticker/TablicaSlow.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -21,16 +22,23 @@ TSlowo TablicaSlow::operator[](std::size_t i) const
     return slowo;
 }
 
+std::string_view TablicaSlow::tekst(std::size_t miejsce, std::size_t dlugosc) const
+{
+    if (miejsce < bajtyPliku_.size())
+        return bajtyPliku_.substr(miejsce, dlugosc);
+    return std::string_view(teksty_).substr(miejsce - bajtyPliku_.size(), dlugosc);
+}
+
 std::string_view TablicaSlow::polski(std::size_t i) const
 {
     const Wpis& w = wpisy_[i];
-    return std::string_view(teksty_).substr(w.poczatek, w.polski);
+    return tekst(std::size_t{w.angielski} + w.odstep, w.dlugoscPolski);
 }
 
 std::string_view TablicaSlow::angielski(std::size_t i) const
 {
     const Wpis& w = wpisy_[i];
-    return std::string_view(teksty_).substr(std::size_t{w.poczatek} + w.polski, w.angielski);
+    return tekst(w.angielski, w.dlugoscAngielski);
 }
 
 std::string_view TablicaSlow::kategoria(std::size_t i) const
@@ -40,13 +48,28 @@ std::string_view TablicaSlow::kategoria(std::size_t i) const
 
 void TablicaSlow::wyczysc(std::size_t n, std::size_t bajty)
 {
-    std::string().swap(teksty_);
+    wyczysc(n, nullptr);
     teksty_.reserve(std::min<std::size_t>(bajty, std::numeric_limits<std::uint32_t>::max()));
+}
+
+void TablicaSlow::wyczysc(std::size_t n, std::shared_ptr<const std::string> plik)
+{
+    // Bytes beyond what a place can address are copied text by text instead.
+    if (plik && plik->size() > std::numeric_limits<std::uint32_t>::max())
+        plik.reset();
+    plik_ = std::move(plik);
+    bajtyPliku_ = plik_ ? std::string_view(*plik_) : std::string_view();
+    std::string().swap(teksty_);
     wpisy_.clear();
     wpisy_.shrink_to_fit();
     wpisy_.resize(n);
     kategorie_.assign(1, std::string());
     numery_.clear();
+}
+
+void TablicaSlow::dopasuj()
+{
+    teksty_.shrink_to_fit();
 }
 
 std::uint32_t TablicaSlow::numerKategorii(std::string_view kategoria)
@@ -65,19 +88,46 @@ std::uint32_t TablicaSlow::numerKategorii(std::string_view kategoria)
     return numer;
 }
 
+std::optional<std::size_t> TablicaSlow::miejsceWPliku(std::string_view tekst) const
+{
+    // Views into other buffers are ordered against the file's bytes only
+    // through std::less: plain < between unrelated pointers is unspecified.
+    const std::less_equal<const char*> przed;
+    const char* poczatek = bajtyPliku_.data();
+    if (tekst.empty() || bajtyPliku_.empty() || !przed(poczatek, tekst.data()) ||
+        !przed(tekst.data() + tekst.size(), poczatek + bajtyPliku_.size()))
+        return std::nullopt;
+    return static_cast<std::size_t>(tekst.data() - poczatek);
+}
+
 void TablicaSlow::ustaw(std::size_t i, std::string_view angielski, std::string_view polski, std::string_view kategoria)
 {
     polski = polski.substr(0, kPolski);
     angielski = angielski.substr(0, kAngielski);
-    if (teksty_.size() + polski.size() + angielski.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("the word list's texts are too long");
     Wpis& w = wpisy_.at(i);
     w.kategoria = numerKategorii(kategoria.substr(0, kKategoria));
-    w.poczatek = static_cast<std::uint32_t>(teksty_.size());
-    w.polski = static_cast<std::uint8_t>(polski.size());
-    w.angielski = static_cast<std::uint8_t>(angielski.size());
-    teksty_ += polski;
+    w.dlugoscPolski = static_cast<std::uint8_t>(polski.size());
+    w.dlugoscAngielski = static_cast<std::uint8_t>(angielski.size());
+
+    std::optional<std::size_t> a = miejsceWPliku(angielski);
+    std::optional<std::size_t> p = miejsceWPliku(polski);
+    // An empty text has no place of its own; it takes the other's.
+    if (angielski.empty())
+        a = p ? p : std::optional<std::size_t>(0);
+    if (polski.empty())
+        p = a;
+    if (a && p && *p >= *a && *p - *a <= std::numeric_limits<std::uint16_t>::max()) {
+        w.angielski = static_cast<std::uint32_t>(*a);
+        w.odstep = static_cast<std::uint16_t>(*p - *a);
+        return;
+    }
+    const std::size_t miejsce = bajtyPliku_.size() + teksty_.size();
+    if (miejsce + angielski.size() + polski.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("the word list's texts are too long");
+    w.angielski = static_cast<std::uint32_t>(miejsce);
+    w.odstep = static_cast<std::uint16_t>(angielski.size());
     teksty_ += angielski;
+    teksty_ += polski;
 }
 
 void TablicaSlow::resize(std::size_t n)

@@ -5,16 +5,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-// The word list's entries, held compactly: the Polish and English texts of
-// all entries in one buffer, each entry their place and lengths and the
-// number of its category, each category once. An entry reads as the record
-// TSlowo (texts cut to 200, 200 and 50 characters), or text by text without
-// making one (what the ticker's frame reads).
+// The word list's entries, held compactly: the texts stay where they are in
+// the dictionary file's bytes (a buffer shared with whoever else holds the
+// same bytes, never changed), each entry their place and lengths and the
+// number of its category, each category once. Texts that are not a piece of
+// those bytes (a doubled quote made one, or the entry was built by hand) go
+// to a buffer of the list's own. An entry reads as the record TSlowo (texts
+// cut to 200, 200 and 50 characters), or text by text without making one
+// (what the ticker's frame reads).
 class TablicaSlow final {
 public:
     [[nodiscard]] std::size_t size() const { return wpisy_.size(); }
@@ -28,9 +33,16 @@ public:
     // Exactly n entries, all with empty texts; room for about `bajty` bytes
     // of texts (reserved, so untouched room costs no memory).
     void wyczysc(std::size_t n, std::size_t bajty = 0);
-    // Sets entry i, each text cut to its capacity. Throws std::length_error
-    // when the texts outgrow what the entries can address.
+    // Exactly n entries, all with empty texts, whose texts may be pieces of
+    // `plik`; the list holds those bytes from now on.
+    void wyczysc(std::size_t n, std::shared_ptr<const std::string> plik);
+    // Sets entry i, each text cut to its capacity. A text lying in the bytes
+    // given to wyczysc is kept as its place there, any other is copied.
+    // Throws std::length_error when the texts outgrow what the entries can
+    // address.
     void ustaw(std::size_t i, std::string_view angielski, std::string_view polski, std::string_view kategoria);
+    // Gives back the room of the list's own buffer that no text uses.
+    void dopasuj();
     // Keeps the first n entries; new ones have empty texts.
     void resize(std::size_t n);
     void push_back(const TSlowo& slowo);
@@ -67,14 +79,22 @@ public:
     [[nodiscard]] const_iterator end() const { return {this, size()}; }
 
 private:
+    // Places below the size of plik_ are in plik_, the others in teksty_
+    // (less that size). The Polish text starts `odstep` bytes after the
+    // English one.
     struct Wpis {
-        std::uint32_t poczatek = 0;
+        std::uint32_t angielski = 0;
         std::uint32_t kategoria = 0;
-        std::uint8_t polski = 0;
-        std::uint8_t angielski = 0;
+        std::uint16_t odstep = 0;
+        std::uint8_t dlugoscAngielski = 0;
+        std::uint8_t dlugoscPolski = 0;
     };
     [[nodiscard]] std::uint32_t numerKategorii(std::string_view kategoria);
+    [[nodiscard]] std::string_view tekst(std::size_t miejsce, std::size_t dlugosc) const;
+    [[nodiscard]] std::optional<std::size_t> miejsceWPliku(std::string_view tekst) const;
 
+    std::shared_ptr<const std::string> plik_;
+    std::string_view bajtyPliku_;
     std::string teksty_;
     std::vector<Wpis> wpisy_;
     // Category 0 is the empty one.
