@@ -2,8 +2,10 @@
 // dictionary rules give, after random edits: the cells, the search (which
 // leaps through the file's bytes) and the saved bytes.
 #include "editor/DictionaryModel.h"
+#include "editor/DictionarySaver.h"
 #include "platform/Cp1250.h"
 #include "platform/FileOps.h"
+#include "ticker/ListaSlow.h"
 #include "ticker/PlikSlownika.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +125,49 @@ TEST(DictionaryModelOnDemand, AFileThatCannotBeReadLeavesTheRows)
     EXPECT_THROW(model.loadFile(dir.path().toStdString() + "/missing/slownik.txt"), std::exception);
     ASSERT_EQ(model.rows(), 1);
     EXPECT_EQ(model.text(0, 1), QStringLiteral("b"));
+}
+
+namespace {
+
+// The strip's entries as "Polish - English", entry 0 first.
+std::vector<std::string> stripEntries(const StanSlow& stan)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(stan.LiczbaSlow); ++i)
+        out.push_back(std::string(stan.Slowa.polski(i)) + " - " + std::string(stan.Slowa.angielski(i)));
+    return out;
+}
+
+} // namespace
+
+TEST(DictionaryModelOnDemand, EditorAndWordListSeeTheirOwnBytesAfterASharedLoad)
+{
+    QTemporaryDir dir;
+    const std::string txt = dir.path().toStdString() + "/slownik.txt";
+    const std::string bak = dir.path().toStdString() + "/slownik.bak";
+    FileOps::writeAtomically(txt, "\"dog\";\"pies\";\"zw\"\r\n\"cat\";\"kot\";\"zw\"\r\n");
+    // As at start-up: the word list first, then the editor, from the same bytes.
+    StanSlow stan;
+    WczytajListeSlow(stan, txt, WszystkieKategorie, [] { FAIL(); });
+    DictionaryModel model;
+    model.loadFile(txt);
+
+    model.setText(0, 0, QStringLiteral("hound"));
+    model.setText(1, 1, QStringLiteral("kotek"));
+    DictionarySaver::saveInPieces(txt, bak, model.fileInPieces());
+    // The strip shows the file as it was until its next load.
+    EXPECT_EQ(stripEntries(stan), (std::vector<std::string>{"kot - cat", "pies - dog"}));
+    WczytajListeSlow(stan, txt, WszystkieKategorie, [] { FAIL(); });
+    EXPECT_EQ(stripEntries(stan), (std::vector<std::string>{"kotek - cat", "pies - hound"}));
+
+    // The word list loading a file changed by someone else leaves the grid alone.
+    FileOps::writeAtomically(txt, "\"x\";\"y\";\"z\"\r\n");
+    WczytajListeSlow(stan, txt, WszystkieKategorie, [] { FAIL(); });
+    EXPECT_EQ(stripEntries(stan), (std::vector<std::string>{"y - x"}));
+    ASSERT_EQ(model.rows(), 2);
+    EXPECT_EQ(model.text(0, 0), QStringLiteral("hound"));
+    EXPECT_EQ(model.text(0, 1), QStringLiteral("pies"));
+    EXPECT_EQ(model.text(1, 0), QStringLiteral("cat"));
+    EXPECT_EQ(model.text(1, 1), QStringLiteral("kotek"));
+    EXPECT_EQ(FileOps::readAll(bak), "\"dog\";\"pies\";\"zw\"\r\n\"cat\";\"kot\";\"zw\"\r\n");
 }

@@ -6,6 +6,9 @@
 
 #include <QTemporaryDir>
 
+#include <fstream>
+#include <memory>
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -112,6 +115,27 @@ TEST(PlikSlownika, ComposedLineSplitsBackIntoTheSameTexts)
     }
     EXPECT_EQ(ZlozLinie("a", "b", "c"), R"("a";"b";"c")");
     EXPECT_EQ(ZlozLinie("a\"b", "", "c"), R"("a""b";"";"c")");
+}
+
+TEST(PlikSlownika, CzytajBajtySharesAHeldBufferOnlyWhileTheBytesAreTheSame)
+{
+    QTemporaryDir dir;
+    const std::string path = fileWith(dir, "\"a\";\"b\";\"c\"\r\n");
+    const std::shared_ptr<const std::string> first = CzytajBajty(path);
+    EXPECT_EQ(CzytajBajty(path).get(), first.get());
+
+    // Rewritten in place with as many bytes: read anew, the held bytes stay.
+    std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << "\"A\"";
+    const std::shared_ptr<const std::string> changed = CzytajBajty(path);
+    EXPECT_NE(changed.get(), first.get());
+    EXPECT_EQ(*first, "\"a\";\"b\";\"c\"\r\n");
+    EXPECT_EQ(*changed, "\"A\";\"b\";\"c\"\r\n");
+
+    // Another file with the same bytes shares them too.
+    const std::string other = dir.filePath(QStringLiteral("slownik.bak")).toStdString();
+    FileOps::writeAtomically(other, *first);
+    EXPECT_EQ(CzytajBajty(other).get(), first.get());
+    EXPECT_THROW((void)CzytajBajty(dir.filePath(QStringLiteral("brak.txt")).toStdString()), FileError);
 }
 
 struct SameRow {

@@ -183,3 +183,27 @@ TEST(TablicaSlow, BuiltByHandReadsBackAsRecords)
         texts.push_back(slowo.Angielski.str() + "|" + slowo.KategoriaSlowa.str());
     EXPECT_EQ(texts, (std::vector<std::string>{"house|dom", "|", "|"}));
 }
+
+TEST(TablicaSlow, TextsFarApartOrRebuiltReadAsTheRecordBasedList)
+{
+    // English and Polish texts farther apart in the file than an entry can
+    // say, texts made anew from doubled quotes, empty texts beside others.
+    const std::string bytes = "\"a\";" + std::string(70000, ' ') + "\"b\";\"c\"\r\n" +
+                              "\"say \"\"hi\"\"\";\"\";\"k\"\r\n"
+                              ";\"p\";\"k\"\r\n"
+                              "\"x\";\"\"\"\";\"k\"\r\n" +
+                              std::string(250, 'e') + ";" + std::string(70000, 'p') + ";k\r\n";
+    QTemporaryDir dir;
+    const std::string plik = dir.path().toStdString() + "/slownik.txt";
+    std::ofstream(plik, std::ios::binary | std::ios::trunc) << bytes;
+    const RecordList old = loadRecords(plik, WszystkieKategorie);
+    ASSERT_FALSE(old.failed);
+    StanSlow stan;
+    WczytajListeSlow(stan, plik, WszystkieKategorie, [] { FAIL(); });
+    ASSERT_EQ(stan.LiczbaSlow, 5);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(stan.Slowa.angielski(i), old.Slowa[i].Angielski.view()) << i;
+        EXPECT_EQ(stan.Slowa.polski(i), old.Slowa[i].Polski.view()) << i;
+        EXPECT_EQ(stan.Slowa.kategoria(i), old.Slowa[i].KategoriaSlowa.view()) << i;
+    }
+}
