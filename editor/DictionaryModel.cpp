@@ -65,14 +65,14 @@ void DictionaryModel::load(const std::vector<std::string>& lines)
 
 void DictionaryModel::loadFile(const std::string& path)
 {
-    std::shared_ptr<const std::string> text = CzytajBajty(path);
-    const std::string_view bytes = *text;
+    std::shared_ptr<const std::string> shared = CzytajBajty(path);
+    const std::string_view bytes = *shared;
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
         throw FileError("Cannot open file \"" + path + "\". " + FileOps::describeError(EFBIG), EFBIG);
     std::vector<std::uint32_t> starts;
     starts.reserve(PoliczLinie(bytes));
     DlaLinii(bytes, [&](std::string_view line) { starts.push_back(static_cast<std::uint32_t>(line.data() - bytes.data())); });
-    replaceText(std::move(text), std::move(starts));
+    replaceText(std::move(shared), std::move(starts));
 }
 
 void DictionaryModel::clear(int count)
@@ -98,12 +98,12 @@ void DictionaryModel::appendRow()
 
 std::string_view DictionaryModel::line(int row) const
 {
-    const std::string_view text = *text_;
+    const std::string_view bytes = *text_;
     const std::size_t start = starts_[static_cast<std::size_t>(row)];
     std::size_t end = start;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
         ++end;
-    return text.substr(start, end - start);
+    return bytes.substr(start, end - start);
 }
 
 void DictionaryModel::cellsOfLine(int row, LineCells& out) const
