@@ -52,6 +52,23 @@ WithoutSessionManager::~WithoutSessionManager()
         qputenv("SESSION_MANAGER", address_);
 }
 
+LeanEventLoop::LeanEventLoop()
+    : setGlib_(!qEnvironmentVariableIsSet("QT_NO_GLIB")), setShm_(!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+{
+    if (setGlib_)
+        qputenv("QT_NO_GLIB", "1");
+    if (setShm_)
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
+LeanEventLoop::~LeanEventLoop()
+{
+    if (setGlib_)
+        qunsetenv("QT_NO_GLIB");
+    if (setShm_)
+        qunsetenv("QT_XCB_NO_MITSHM");
+}
+
 void endWithSession()
 {
     struct sigaction action = {};

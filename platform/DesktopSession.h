@@ -41,6 +41,24 @@ private:
     bool had_ = false;
 };
 
+// While the application object is created, unless the user set them: Qt's
+// own event loop instead of GLib's, and window pictures sent over the X
+// connection instead of through shared memory, whose completion event wakes
+// Qt's event thread and then the main thread after every repaint. The strip
+// repaints a small band a few times a second: both halve its wake-ups.
+// Programs started later get the environment as it was.
+class LeanEventLoop {
+public:
+    LeanEventLoop();
+    ~LeanEventLoop();
+    LeanEventLoop(const LeanEventLoop&) = delete;
+    LeanEventLoop& operator=(const LeanEventLoop&) = delete;
+
+private:
+    bool setGlib_ = false;
+    bool setShm_ = false;
+};
+
 // SIGTERM and SIGHUP, and the loss of the display connection (the X server
 // going away at log-out), end the process at once with exit code 0.
 void endWithSession();  // after the application object exists

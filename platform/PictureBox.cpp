@@ -1,16 +1,41 @@
 #include "platform/PictureBox.h"
 
+#include "KeyedPicture.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 
+#include <cmath>
+
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
-void PictureBox::setPicture(const QImage& picture)
+void PictureBox::setPicture(const QImage& picture, const QImage& dense)
 {
     picture_ = picture;
+    dense_ = dense;
+    scaled_ = QImage();
     update();
+}
+
+void PictureBox::setSkin(const QString& resource, bool keyed)
+{
+    QString denseName = resource;
+    denseName.insert(denseName.lastIndexOf(u'.'), QLatin1String("@2x"));
+    QImage picture(resource);
+    QImage dense(denseName);
+    if (keyed) {
+        picture = KeyedPicture::transparentKey(picture);
+        dense = KeyedPicture::transparentKey(dense);
+    }
+    dense.setDevicePixelRatio(2);
+    setPicture(picture, dense);
+}
+
+const QImage& PictureBox::pictureFor(qreal ratio) const
+{
+    return ratio > 1 && !dense_.isNull() ? dense_ : picture_;
 }
 
 void PictureBox::setStretched(bool stretched)
@@ -23,11 +48,22 @@ void PictureBox::paintEvent(QPaintEvent*)
 {
     if (picture_.isNull())
         return;
+    const qreal ratio = devicePixelRatioF();
+    const QImage& source = pictureFor(ratio);
     QPainter painter(this);
-    if (stretched_)
-        painter.drawImage(rect(), picture_);
-    else
-        painter.drawImage(QPoint(0, 0), picture_);
+    if (stretched_) {
+        const QSize device(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+        if (scaled_.size() != device || scaled_.devicePixelRatio() != ratio || scaledFrom_ != source.cacheKey()) {
+            scaled_ = source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled_.setDevicePixelRatio(ratio);
+            scaledFrom_ = source.cacheKey();
+        }
+        painter.drawImage(QPoint(0, 0), scaled_);
+        return;
+    }
+    // At a ratio between the two pictures' the nearer one is scaled smoothly.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, source.devicePixelRatio() != ratio);
+    painter.drawImage(QPoint(0, 0), source);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event)

@@ -5,6 +5,9 @@
 #include <QWidget>
 
 // A picture on a window, shown at its own size or stretched to the widget.
+// Skin pictures may come with a twin drawn at twice the density
+// (name@2x.png), shown on screens of a device pixel ratio above 1; a
+// stretched picture is scaled smoothly once per size and kept.
 // It reports presses and clicks, and can move its window or resize it from
 // the right edge with the mouse until the pressing button is released: on
 // X11 and without a window manager by following the mouse itself, on
@@ -14,8 +17,13 @@ class PictureBox final : public QWidget {
 public:
     explicit PictureBox(QWidget* parent = nullptr);
 
-    void setPicture(const QImage& picture);
+    void setPicture(const QImage& picture, const QImage& dense = {});
+    // The resource and its @2x twin where there is one; keyed: the colour of
+    // the bottom-left pixel is transparent.
+    void setSkin(const QString& resource, bool keyed = false);
     [[nodiscard]] const QImage& picture() const { return picture_; }
+    // The picture to draw at this device pixel ratio.
+    [[nodiscard]] const QImage& pictureFor(qreal ratio) const;
     void setStretched(bool stretched);
 
     // Call from a press handler.
@@ -37,6 +45,9 @@ private:
     void beginFollowing(Follow kind);
 
     QImage picture_;
+    QImage dense_;
+    QImage scaled_;
+    qint64 scaledFrom_ = 0;
     bool stretched_ = false;
     bool leftDown_ = false;
     Follow follow_ = Follow::None;

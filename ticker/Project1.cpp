@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     std::optional<Application> application;
     {
         const DesktopSession::WithoutSessionManager unregistered;
+        const DesktopSession::LeanEventLoop lean;
         application.emplace(arguments.argc(), arguments.argv());
     }
     DesktopSession::endWithSession();

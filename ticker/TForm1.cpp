@@ -7,7 +7,6 @@
 #include "platform/AutostartEntry.h"
 #include "platform/DesktopSession.h"
 #include "platform/FileOps.h"
-#include "platform/KeyedPicture.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PictureBox.h"
 #include "platform/Timer.h"
@@ -41,7 +40,7 @@ PictureBox* skinPiece(QWidget* parent, const char* name, const QRect& place, boo
 {
     auto* piece = new PictureBox(parent);
     piece->setObjectName(QString::fromLatin1(name));
-    piece->setPicture(QImage(QStringLiteral(":/skin/%1.png").arg(QString::fromLatin1(name))));
+    piece->setSkin(QStringLiteral(":/skin/%1.png").arg(QString::fromLatin1(name)));
     piece->setStretched(stretched);
     piece->setGeometry(place);
     return piece;
@@ -107,7 +106,7 @@ void TForm1::utworzSkorke()
     SkorkaZamknij->setCursor(Qt::PointingHandCursor);
     SpacjaImg = new PictureBox(this);
     SpacjaImg->setObjectName(QStringLiteral("SpacjaImg"));
-    SpacjaImg->setPicture(KeyedPicture::load(QStringLiteral(":/skin/SpacjaImg.png")));
+    SpacjaImg->setSkin(QStringLiteral(":/skin/SpacjaImg.png"), true);
     SpacjaImg->setGeometry(72, 8, 14, 13);
     SpacjaImg->hide();
     nazwijDlaCzytnikow();
@@ -341,11 +340,11 @@ void TForm1::WczytajSlownik(const std::string& plik)
 
 void TForm1::WyswietlSlowa()
 {
-    PaintBox1->setSeparator(SpacjaImg->picture());
+    PaintBox1->setSeparator(SpacjaImg->pictureFor(PaintBox1->devicePixelRatioF()));
     PaintBox1->zacznijKlatke();
     RysujKlatke(*this, Ustawienia.Piksele, *PaintBox1);
     PaintBox1->zakonczKlatke();
-    PaintBox1->update();
+    PaintBox1->pokazKlatke();
 }
 
 void TForm1::Timer1Timer()

@@ -4,6 +4,7 @@
 #include "ticker/KlatkaTickera.h"
 
 #include <QEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -145,21 +146,60 @@ void TPaintBox::wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t k
 void TPaintBox::rysujObrazek(int x, int y)
 {
     adoptSize();
-    if (separator_.isNull() || x >= width() || x + separator_.width() <= 0)
+    if (separator_.isNull() || x >= width() || x + separator_.deviceIndependentSize().width() <= 0)
         return;
     QPainter painter(&surface_);
     painter.drawImage(QPoint(x, y), separator_);
 }
 
+void TPaintBox::pokazKlatke()
+{
+    przygotujTlo();
+    repaint();
+}
+
+void TPaintBox::przygotujTlo()
+{
+    QWidget* rodzic = parentWidget();
+    adoptSize();
+    if (!tlo_.isNull() || rodzic == nullptr || !isVisible())
+        return;
+    QImage tlo(surface_.size(), QImage::Format_ARGB32_Premultiplied);
+    tlo.setDevicePixelRatio(ratio_);
+    tlo.fill(Qt::black);
+    rysujeTlo_ = true;
+    rodzic->render(&tlo, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    rysujeTlo_ = false;
+    tlo_ = tlo.convertToFormat(QImage::Format_RGB32);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void TPaintBox::zapomnijTlo()
+{
+    tlo_ = QImage();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
 void TPaintBox::paintEvent(QPaintEvent*)
 {
+    // Inside the copy of the skin beneath, the box itself is not there.
+    if (rysujeTlo_)
+        return;
     QPainter painter(this);
+    if (!tlo_.isNull())
+        painter.drawImage(QPoint(0, 0), tlo_);
     painter.drawImage(QPoint(0, 0), surface_);
 }
 
 void TPaintBox::resizeEvent(QResizeEvent*)
 {
+    zapomnijTlo();
     adoptSize();
+}
+
+void TPaintBox::moveEvent(QMoveEvent*)
+{
+    zapomnijTlo();
 }
 
 void TPaintBox::adoptSize()
@@ -168,8 +208,10 @@ void TPaintBox::adoptSize()
     const QSize device(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
     if (device == surface_.size() && ratio == ratio_ && !surface_.isNull())
         return;
-    if (ratio != ratio_)
+    if (ratio != ratio_) {
         obrazy_.clear();
+        zapomnijTlo();
+    }
     ratio_ = ratio;
     // What was drawn stays where it was; new area starts empty.
     QImage grown(device, QImage::Format_ARGB32_Premultiplied);

@@ -39,6 +39,10 @@ public:
     void zacznijKlatke();
     void zakonczKlatke();
 
+    // Shows the frame at once. The box paints the skin beneath it from a copy
+    // made once per size, so a frame repaints nothing but the box.
+    void pokazKlatke();
+
     // The picture rysujObrazek draws, its key colour already transparent.
     void setSeparator(const QImage& picture);
     [[nodiscard]] const QFont& tickerFont() const { return tickerFont_; }
@@ -67,6 +71,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     struct Obraz {
@@ -79,9 +84,15 @@ private:
     // draw before that. The image follows the size and the pixel ratio.
     void adoptSize();
     const QImage& obrazTekstu(std::string_view tekst, std::uint32_t kolor);
+    // Copies what the window shows under the box; until then, and after a
+    // change of size or pixel ratio, the box is painted over its parent.
+    void przygotujTlo();
+    void zapomnijTlo();
 
     QImage surface_;
     QImage separator_;
+    QImage tlo_;
+    bool rysujeTlo_ = false;
     QFont tickerFont_;
     QFontMetrics metrics_;
     // The entries in view as bytes, this frame's and the last name's.
