@@ -43,7 +43,7 @@ SkinnedDialog::SkinnedDialog(QWidget* parent, const QString& caption, QSize clie
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(1, 1, clientSize.width() - 2, 33);
     Image1->setStretched(true);
-    Image1->setPicture(titlePicture());
+    Image1->setSkin(QStringLiteral(":/skin/pasek.png"));
     connect(Image1, &PictureBox::pressed, this, [this] { startMove(Image1); });
     setAccessibleRole(Image1, QAccessible::Graphic, QStringLiteral("Przesuń okno"));
 
@@ -60,18 +60,21 @@ SkinnedDialog::SkinnedDialog(QWidget* parent, const QString& caption, QSize clie
     new FocusRing(this);
 }
 
-QImage SkinnedDialog::titlePicture()
-{
-    return QImage(QStringLiteral(":/skin/pasek.png"));
-}
-
 PictureBox* SkinnedDialog::addBottomBar(const QRect& place)
 {
     auto* bar = new PictureBox(this);
     bar->setObjectName(QStringLiteral("Image2"));
     bar->setGeometry(place);
     bar->setStretched(true);
-    bar->setPicture(titlePicture().mirrored(false, true));
+    // The title bar's picture upside down, at both densities.
+    const QImage& picture = Image1->picture();
+    const QImage& densePicture = Image1->pictureFor(2);
+    QImage dense;
+    if (densePicture.cacheKey() != picture.cacheKey()) {
+        dense = densePicture.mirrored(false, true);
+        dense.setDevicePixelRatio(2);
+    }
+    bar->setPicture(picture.mirrored(false, true), dense);
     bar->stackUnder(NazwaOkna);
     return bar;
 }

@@ -28,9 +28,6 @@ public:
     // The title picture turned upside down, stretched over the given place.
     PictureBox* addBottomBar(const QRect& place);
 
-    // The 2 x 33 title-bar picture shared by all dialogs.
-    [[nodiscard]] static QImage titlePicture();
-
 protected:
     // A label sized to its text, at its place on the parent.
     static QLabel* etykieta(QWidget* parent, const char* name, const QString& text, QPoint place);

@@ -17,7 +17,35 @@ KEY = (0, 255, 0)
 
 
 def mix(a, b, t):
-    return tuple(round(x + (y - x) * t) for x, y in zip(a, b))
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+def clamp01(t):
+    return min(1.0, max(0.0, t))
+
+
+def render(colour_at, width, height, scale, smooth=True):
+    """Device pixels of a picture of width x height logical pixels at a scale.
+
+    colour_at(u, v) gives the colour at a point of the picture in logical
+    pixels, a pixel's centre at (x + 0.5, y + 0.5). At scale 1 each pixel is
+    its centre's colour; above, edges are averaged over 4 x 4 points of each
+    device pixel (smooth) or taken at its centre (pictures with a key colour,
+    which must not be blended into).
+    """
+    n = 4 if smooth and scale > 1 else 1
+    rows = []
+    for y in range(height * scale):
+        row = []
+        for x in range(width * scale):
+            total = [0.0, 0.0, 0.0]
+            for j in range(n):
+                for i in range(n):
+                    c = colour_at((x + (i + 0.5) / n) / scale, (y + (j + 0.5) / n) / scale)
+                    total = [a + b for a, b in zip(total, c)]
+            row.append(tuple(round(a / (n * n)) for a in total))
+        rows.append(row)
+    return rows
 
 
 def write_png(path, pixels):
@@ -36,23 +64,24 @@ def write_png(path, pixels):
     Path(path).write_bytes(png)
 
 
-def profile_row(r):
-    """Colour of row r (0..49) of the strip's vertical profile."""
-    if r <= 7:
-        return mix(RED, (220, 60, 50), 0.25 * (1 - r / 7))
-    if r == 8:
+def profile(r):
+    """Colour of the strip's vertical profile at row r (0..49, rows' centres at integers)."""
+    if r < 7.5:
+        return mix(RED, (220, 60, 50), 0.25 * (1 - clamp01(r / 7)))
+    if r < 8.5:
         return DARK
-    if r <= 17:
-        return mix((8, 60, 100), STRIP, (r - 9) / 8)
-    if r <= 36:
+    if r < 17.5:
+        return mix((8, 60, 100), STRIP, clamp01((r - 9) / 8))
+    if r < 36.5:
         return STRIP
-    if r <= 41:
-        return mix(STRIP, (10, 80, 120), (r - 36) / 5)
-    return mix(RED, (120, 8, 4), (r - 42) / 7 * 0.5)
+    if r < 41.5:
+        return mix(STRIP, (10, 80, 120), clamp01((r - 36) / 5))
+    return mix(RED, (120, 8, 4), clamp01((r - 42) / 7) * 0.5)
 
 
-def strip_background():
-    return [[profile_row(r)] * 2 for r in range(50)]
+def strip_background(u, v):
+    """2 x 50, stretched across the strip."""
+    return profile(v - 0.5)
 
 
 # 3 x 5 pixel letters for the maker's logo tab.
@@ -63,105 +92,93 @@ GLYPHS = {
     "D": ["110", "101", "101", "101", "110"],
     "R": ["110", "101", "110", "101", "101"],
 }
+CENTRE_WIDTH = 90
+LOGO = "VANDRA"
 
 
-def strip_centre():
-    width = 90
-    rows = [[profile_row(r)] * width for r in range(50)]
-    # The logo tab rises from the top band: a darker red tab with white letters.
-    for r in range(0, 9):
-        inset = max(0, r - 6)
-        for x in range(10 + inset, width - 10 - inset):
-            rows[r][x] = mix(RED, DARK, 0.35)
-    for r in range(9, 11):
-        for x in range(14 + (r - 9) * 2, width - 14 - (r - 9) * 2):
-            rows[r][x] = DARK
-    text = "VANDRA"
-    total = len(text) * 4 - 1
-    x0 = (width - total) // 2
-    for i, letter in enumerate(text):
-        for gy, line in enumerate(GLYPHS[letter]):
-            for gx, bit in enumerate(line):
-                if bit == "1":
-                    rows[2 + gy][x0 + i * 4 + gx] = WHITE
-    return rows
+def strip_centre(u, v):
+    """90 x 50: the profile with the logo tab rising from the top band."""
+    width = CENTRE_WIDTH
+    x0 = (width - (len(LOGO) * 4 - 1)) // 2
+    gx, gy = int(u) - x0, int(v) - 2
+    if 0 <= gy < 5 and 0 <= gx < len(LOGO) * 4 and gx % 4 < 3:
+        if GLYPHS[LOGO[gx // 4]][gy][gx % 4] == "1":
+            return WHITE
+    # A darker red tab with sloping sides, and a dark ledge under it.
+    if v < 9:
+        inset = max(0.0, v - 0.5 - 6)
+        if 10 + inset <= u <= width - 10 - inset:
+            return mix(RED, DARK, 0.35)
+    elif v < 11:
+        inset = (v - 0.5 - 9) * 2
+        if 14 + inset <= u <= width - 14 - inset:
+            return DARK
+    return profile(v - 0.5)
 
 
-def left_end():
+def left_end(u, v):
     """21 x 35 piece at client (1, 16): profile rows 15..49, rounded off in red."""
-    rows = []
-    for r in range(35):
-        colour = profile_row(15 + r)
-        row = []
-        edge = 6 if r <= 14 else 6 + (r - 14) ** 2 / 12
-        for x in range(21):
-            if r >= 27 or x < edge:
-                row.append(profile_row(42 + min(7, max(0, r - 27))) if r >= 27 else RED)
-            else:
-                row.append(colour)
-        rows.append(row)
-    return rows
+    x, r = u - 0.5, v - 0.5
+    if r >= 26.5:
+        return profile(42 + min(7.0, max(0.0, r - 27)))
+    edge = 6 if r <= 14 else 6 + (r - 14) ** 2 / 12
+    return RED if x < edge else profile(15 + r)
 
 
-def mirrored(rows):
-    return [list(reversed(row)) for row in rows]
+def mirrored(colour_at, width):
+    return lambda u, v: colour_at(width - u, v)
 
 
 def top_button(symbol):
     """21 x 15 piece at client (1, 1) or (W - 22, 1): the red band with a white symbol."""
-    rows = [[profile_row(r)] * 21 for r in range(15)]
-    for r in range(8, 15):
-        for x in range(0, 6):
-            rows[r][x] = RED
-    if symbol == "minimise":
-        for r in (5, 6):
-            for x in range(6, 15):
-                rows[r][x] = WHITE
-    else:
-        for i in range(6):
-            for d in (0, 1):
-                rows[1 + i][7 + i + d] = WHITE
-                rows[1 + i][13 - i - d + 1] = WHITE
-    return rows
+    def colour_at(u, v):
+        if 8 <= v and u < 6:
+            return RED
+        if symbol == "minimise":
+            if 5 <= v < 7 and 6 <= u < 15:
+                return WHITE
+        elif 1 <= v < 7 and (5.5 <= u - v < 7.5 or 14.5 <= u + v < 16.5):
+            return WHITE
+        return profile(v - 0.5)
+    return colour_at
 
 
-def separator():
+def separator(u, v):
     """14 x 13 separator drawn before every ticker entry; pure green is transparent."""
-    rows = [[KEY] * 14 for _ in range(13)]
-    cy, cx = 6, 6.5
-    for r in range(13):
-        for x in range(14):
-            d = abs(r - cy) + abs(x - cx)
-            if d <= 5.0:
-                rows[r][x] = (255, 214, 0) if d <= 3.6 else (150, 90, 0)
-    return rows
+    d = abs(v - 0.5 - 6) + abs(u - 0.5 - 6.5)
+    if d <= 5.0:
+        return (255, 214, 0) if d <= 3.6 else (150, 90, 0)
+    return KEY
 
 
-def title_bar():
+def title_bar(u, v):
     """2 x 33 title-bar picture of the dialogs."""
-    rows = []
-    for r in range(33):
-        if r <= 15:
-            c = mix((210, 40, 30), RED, r / 15)
-        elif r == 16:
-            c = DARK
-        else:
-            c = mix((10, 70, 120), STRIP, (r - 17) / 15)
-        rows.append([c, c])
-    return rows
+    r = v - 0.5
+    if r < 15.5:
+        return mix((210, 40, 30), RED, clamp01(r / 15))
+    if r < 16.5:
+        return DARK
+    return mix((10, 70, 120), STRIP, clamp01((r - 17) / 15))
 
 
 def main():
     root = Path(__file__).resolve().parent.parent
     skin = root / "ticker" / "skin"
-    write_png(skin / "SkorkaTlo.png", strip_background())
-    write_png(skin / "SkorkaSrodek.png", strip_centre())
-    write_png(skin / "SkorkaLewe.png", left_end())
-    write_png(skin / "SkorkaPrawe.png", mirrored(left_end()))
-    write_png(skin / "SkorkaMinim.png", top_button("minimise"))
-    write_png(skin / "SkorkaZamknij.png", mirrored(top_button("close")))
-    write_png(skin / "SpacjaImg.png", separator())
-    write_png(root / "platform" / "skin" / "pasek.png", title_bar())
+    pictures = [
+        (skin / "SkorkaTlo", strip_background, 2, 50, True),
+        (skin / "SkorkaSrodek", strip_centre, CENTRE_WIDTH, 50, True),
+        (skin / "SkorkaLewe", left_end, 21, 35, True),
+        (skin / "SkorkaPrawe", mirrored(left_end, 21), 21, 35, True),
+        (skin / "SkorkaMinim", top_button("minimise"), 21, 15, True),
+        (skin / "SkorkaZamknij", mirrored(top_button("close"), 21), 21, 15, True),
+        (skin / "SpacjaImg", separator, 14, 13, False),
+        (root / "platform" / "skin" / "pasek", title_bar, 2, 33, True),
+    ]
+    # Each picture also at twice the density, name@2x.png, for screens of a
+    # device pixel ratio above 1.
+    for path, colour_at, width, height, smooth in pictures:
+        write_png(path.with_name(path.name + ".png"), render(colour_at, width, height, 1, smooth))
+        write_png(path.with_name(path.name + "@2x.png"), render(colour_at, width, height, 2, smooth))
 
 
 if __name__ == "__main__":

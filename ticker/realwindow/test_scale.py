@@ -16,6 +16,18 @@ APP_DIR = Path(os.environ["SLOWNIK_APP_DIR"])
 ARTIFACTS = Path(os.environ.get("SLOWNIK_ARTIFACTS", "realwindow-artifacts")) / "scale"
 # The paint box in the strip's client area, in logical pixels.
 BOX_X, BOX_Y, BOX_H = 16, 21, 17
+# The rounded left end and the logo tab of the skin, (x, y, width, height)
+# in logical pixels of the client area.
+SKIN_EDGES = ((1, 16, 21, 35), ((350 - 92) // 2, 1, 90, 12))
+
+
+def mixed_blocks(rows):
+    """How many 2 x 2 blocks of the device grid hold more than one colour."""
+    mixed = 0
+    for j in range(0, len(rows) - 1, 2):
+        for i in range(0, len(rows[j]) - 1, 2):
+            mixed += len({rows[j][i], rows[j][i + 1], rows[j + 1][i], rows[j + 1][i + 1]}) > 1
+    return mixed
 
 
 class ScaleTest(unittest.TestCase):
@@ -48,12 +60,12 @@ class ScaleTest(unittest.TestCase):
                 if scale == 2:
                     # A 1x picture doubled shows uniform 2 x 2 blocks on
                     # the device grid; glyphs drawn at 2x do not.
-                    mixed = 0
-                    for j in range(0, len(rows) - 1, 2):
-                        for i in range(0, len(rows[j]) - 1, 2):
-                            block = {rows[j][i], rows[j][i + 1], rows[j + 1][i], rows[j + 1][i + 1]}
-                            mixed += len(block) > 1
-                    self.assertGreater(mixed, 100)
+                    self.assertGreater(mixed_blocks(rows), 100)
+                    # Nor do the skin's curves and slopes drawn at 2x.
+                    left, top, _, _ = x.geometry(win)
+                    for sx, sy, sw, sh in SKIN_EDGES:
+                        skin = x.pixels(left + 2 * sx, top + 2 * sy, 2 * sw, 2 * sh)
+                        self.assertGreater(mixed_blocks(skin), 10, f"skin piece at {sx}, {sy}")
                 x.close()
 
     def test_width_350_stays_350_at_scale_1_5(self):
