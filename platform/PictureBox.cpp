@@ -1,6 +1,6 @@
 #include "platform/PictureBox.h"
 
-#include "KeyedPicture.h"
+#include "platform/KeyedPicture.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
