@@ -64,7 +64,7 @@ void BM_Klatka(benchmark::State& state)
     }
     stan.LiczbaSlow = static_cast<std::int32_t>(stan.Slowa.size());
     for (auto _ : state)
-        RysujKlatke(stan, 2, box);
+        Ticker::WyswietlSlowa(stan, 2, box);
     benchmark::DoNotOptimize(box.surface().constBits());
 }
 BENCHMARK(BM_Klatka)->Arg(306)->Arg(2000)->ArgName("strip_px")->Unit(benchmark::kMicrosecond);
@@ -86,7 +86,7 @@ void BM_KlatkaNajwiekszyKrok(benchmark::State& state)
     }
     stan.LiczbaSlow = static_cast<std::int32_t>(stan.Slowa.size());
     for (auto _ : state)
-        RysujKlatke(stan, std::numeric_limits<std::int32_t>::max(), box);
+        Ticker::WyswietlSlowa(stan, std::numeric_limits<std::int32_t>::max(), box);
     benchmark::DoNotOptimize(box.surface().constBits());
 }
 BENCHMARK(BM_KlatkaNajwiekszyKrok)->Unit(benchmark::kMillisecond);

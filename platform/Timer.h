@@ -14,7 +14,6 @@ public:
     void setInterval(int milliseconds);
     [[nodiscard]] int interval() const { return interval_; }
     void setEnabled(bool enabled);
-    [[nodiscard]] bool enabled() const { return enabled_; }
     [[nodiscard]] bool running() const { return timer_.isActive(); }
 
 signals:

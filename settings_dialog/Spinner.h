@@ -23,7 +23,6 @@ public:
     void setValue(std::int32_t value);
     void step(int direction);
 
-    [[nodiscard]] const SpinnerRange& range() const { return range_; }
     QToolButton* upButton;
     QToolButton* downButton;
 

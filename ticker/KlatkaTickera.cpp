@@ -47,7 +47,7 @@ std::string TekstSlowa(std::string_view polski, std::string_view angielski)
     return tekst;
 }
 
-void RysujKlatke(StanSlow& stan, std::int32_t piksele, Plotno& plotno)
+void Ticker::WyswietlSlowa(StanSlow& stan, std::int32_t piksele, Plotno& plotno)
 {
     const std::int32_t n = stan.LiczbaSlow;
     if (n <= 0)

@@ -34,7 +34,9 @@ inline constexpr int ObrazekWysokosc = 13;
 [[nodiscard]] std::string TekstSlowa(const TSlowo& slowo);
 [[nodiscard]] std::string TekstSlowa(std::string_view polski, std::string_view angielski);
 
-// Draws one frame and advances the state. With no entries it draws nothing
+namespace Ticker {
+// The main window's WyswietlSlowa (show the words), without the window:
+// draws one frame and advances the state. With no entries it draws nothing
 // and changes nothing. Every entry that has wholly left the strip (its text
 // and the gap after it left of x = 0) retires at once, so a step wider than
 // the entries cannot leave PozycjaX trailing ever further behind; for steps
@@ -42,4 +44,5 @@ inline constexpr int ObrazekWysokosc = 13;
 // PozycjaX stays within a range where all arithmetic is exact: far right of
 // any possible strip for a negative step, and never below what a single
 // frame's step can reach.
-void RysujKlatke(StanSlow& stan, std::int32_t piksele, Plotno& plotno);
+void WyswietlSlowa(StanSlow& stan, std::int32_t piksele, Plotno& plotno);
+} // namespace Ticker

@@ -117,11 +117,8 @@ void TForm1::utworzSkorke()
     connect(Timer1, &Timer::timeout, this, &TForm1::Timer1Timer);
 
     for (PictureBox* handle : {SkorkaLewe, SkorkaTlo, SkorkaSrodek}) {
-        connect(handle, &PictureBox::pressed, this, [this, handle](Qt::MouseButton button) {
-            if (button == Qt::LeftButton)
-                handle->beginWindowMove();
-            FormMouseDown(button);
-        });
+        connect(handle, &PictureBox::pressed, this,
+                [this, handle](Qt::MouseButton button) { FormMouseDown(handle, button); });
     }
     connect(SkorkaPrawe, &PictureBox::pressed, this, [this](Qt::MouseButton button) { SkorkaPraweMouseDown(button); });
     connect(SkorkaMinim, &PictureBox::clicked, this, &TForm1::SkorkaMinimClick);
@@ -206,9 +203,12 @@ void TForm1::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::black);
 }
 
-void TForm1::FormMouseDown(Qt::MouseButton)
+void TForm1::FormMouseDown(PictureBox* Sender, Qt::MouseButton Button)
 {
-    // The press handler has handed the window to the window system's move.
+    // As a press on a caption bar would: the window system moves the window
+    // until the button is released.
+    if (Button == Qt::LeftButton)
+        Sender->beginWindowMove();
 }
 
 void TForm1::SkorkaPraweMouseDown(Qt::MouseButton Button)
@@ -266,14 +266,8 @@ void TForm1::WczytajKonfiguracje()
 {
     if (PlikKonfiguracji::Wczytaj(KatalogProgramu + "konfig.cfg", Ustawienia))
         return;
-    Ustawienia.Piksele = 2;
-    Ustawienia.Interwal = 120;
-    Ustawienia.Lewo = 200;
-    Ustawienia.Gora = 200;
-    Ustawienia.Szerokosc = 350;
-    Ustawienia.AutoStart = 1;
+    Ustawienia = TUstawienia::Domyslne();
     WstawDoAutostartu();
-    Ustawienia.Kategoria = "*wszystkie";
 }
 
 void TForm1::ZapiszKonfiguracje(bool Cicho)
@@ -342,7 +336,7 @@ void TForm1::WyswietlSlowa()
 {
     PaintBox1->setSeparator(SpacjaImg->pictureFor(PaintBox1->devicePixelRatioF()));
     PaintBox1->zacznijKlatke();
-    RysujKlatke(*this, Ustawienia.Piksele, *PaintBox1);
+    Ticker::WyswietlSlowa(*this, Ustawienia.Piksele, *PaintBox1);
     PaintBox1->zakonczKlatke();
     PaintBox1->pokazKlatke();
 }

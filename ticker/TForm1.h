@@ -62,16 +62,14 @@ public:
     void applySettings(const TUstawienia& changed) override;
     void reloadWords() override;
 
-    // Whether a restore of the default settings succeeded in this run.
-    [[nodiscard]] bool przywroconoDomyslne() const { return przywroconoDomyslne_; }
-
     static constexpr int MinimalnaSzerokosc = 140;
     // A hand-edited width beyond any screen must not cost a window of
     // gigabytes: twice this still fits the X protocol's coordinates.
     static constexpr int NajwiekszaSzerokosc = 16383;
     static constexpr int Wysokosc = 52;
 
-    void FormMouseDown(Qt::MouseButton Button);
+    // A press on one of the skin pieces that move the window.
+    void FormMouseDown(PictureBox* Sender, Qt::MouseButton Button);
     void SkorkaPraweMouseDown(Qt::MouseButton Button);
     void SkorkaMinimClick();
     void SkorkaZamknijClick();
@@ -97,6 +95,7 @@ private:
     void nazwijDlaCzytnikow();
     void utworzMenu();
 
+    // Whether a restore of the default settings succeeded in this run.
     bool przywroconoDomyslne_ = false;
     // The width given to the window at creation.
     int szerokoscZadana_ = 0;

@@ -49,3 +49,16 @@ void TUstawienia::wczytajObraz(std::string_view bajty)
     std::memcpy(Kategoria.chars.data(), &image[21], Kategoria.chars.size());
     AutoStart = image[71];
 }
+
+TUstawienia TUstawienia::Domyslne()
+{
+    TUstawienia u;
+    u.Piksele = 2;
+    u.Interwal = 120;
+    u.Lewo = 200;
+    u.Gora = 200;
+    u.Szerokosc = 350;
+    u.AutoStart = 1;
+    u.Kategoria = "*wszystkie";
+    return u;
+}

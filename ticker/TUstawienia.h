@@ -21,6 +21,9 @@ struct TUstawienia {
     FixedString<50> Kategoria;
     std::uint8_t AutoStart = 0;
 
+    // The settings of a first run, when konfig.cfg cannot be read.
+    [[nodiscard]] static TUstawienia Domyslne();
+
     [[nodiscard]] Obraz obraz() const;
     // Takes the bytes in file order over the record's image: where fewer
     // than 72 are given, the rest of the record keeps what it held.

@@ -83,12 +83,7 @@ protected:
         write("slownik", std::string(1234, 'p'));
         write("update", "#!/bin/sh\ntouch update_started\n");
         ASSERT_EQ(::chmod(path("update").c_str(), 0755), 0);
-        TUstawienia ustawienia;
-        ustawienia.Piksele = 2;
-        ustawienia.Interwal = 120;
-        ustawienia.Szerokosc = 350;
-        ustawienia.Kategoria = "*wszystkie";
-        ASSERT_TRUE(PlikKonfiguracji::Zapisz(path("konfig.cfg"), ustawienia));
+        ASSERT_TRUE(PlikKonfiguracji::Zapisz(path("konfig.cfg"), TUstawienia::Domyslne()));
 
         // A healthy server of a newer version; each case spoils one request.
         server.route("/vandra/sprawdz.php", {.body = "1"});

@@ -109,11 +109,7 @@ TEST(MergeSaveFaults, FullDiskEndsInTheFailureBoxWithTheOldDictionary)
     const std::string downloaded = dictionary("word ", 190, 210);
     FileOps::writeAtomically(katalog + "slownik.txt", oldBytes);
     FileOps::writeAtomically(katalog + "slownik", std::string(1234, 'p'));
-    TUstawienia ustawienia;
-    ustawienia.Interwal = 120;
-    ustawienia.Szerokosc = 350;
-    ustawienia.Kategoria = "*wszystkie";
-    ASSERT_TRUE(PlikKonfiguracji::Zapisz(katalog + "konfig.cfg", ustawienia));
+    ASSERT_TRUE(PlikKonfiguracji::Zapisz(katalog + "konfig.cfg", TUstawienia::Domyslne()));
 
     TestHttpServer server;
     TestSigner signer;

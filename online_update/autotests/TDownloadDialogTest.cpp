@@ -69,14 +69,7 @@ protected:
         // Stands in for the updater: tells which directory it was started in.
         write("update", "#!/bin/sh\npwd > update_started.part && mv update_started.part update_started\n");
         ASSERT_EQ(::chmod(path("update").c_str(), 0755), 0);
-        TUstawienia ustawienia;
-        ustawienia.Piksele = 2;
-        ustawienia.Interwal = 120;
-        ustawienia.Lewo = 200;
-        ustawienia.Gora = 200;
-        ustawienia.Szerokosc = 350;
-        ustawienia.Kategoria = "*wszystkie";
-        ASSERT_TRUE(PlikKonfiguracji::Zapisz(path("konfig.cfg"), ustawienia));
+        ASSERT_TRUE(PlikKonfiguracji::Zapisz(path("konfig.cfg"), TUstawienia::Domyslne()));
         konfig = FileOps::readAll(path("konfig.cfg"));
 
         form = std::make_unique<QWidget>();

@@ -91,12 +91,12 @@ TEST(TekstSlowa, PolishThenHyphenSpaceThenEnglish)
     EXPECT_EQ(TekstSlowa(slowo), std::string(200, 'p') + "- " + std::string(200, 'e'));
 }
 
-TEST(RysujKlatke, TheWorkedExample)
+TEST(WyswietlSlowa, TheWorkedExample)
 {
     Rejestr plotno;
     StanSlow stan = lista({100, 60}, plotno);
     stan.PozycjaX = 50;
-    RysujKlatke(stan, 2, plotno);
+    Ticker::WyswietlSlowa(stan, 2, plotno);
     const std::vector<std::string> oczekiwane{
         "measure A- a",
         "text 50,0 A- a strip",
@@ -117,13 +117,13 @@ TEST(RysujKlatke, TheWorkedExample)
     EXPECT_EQ(stan.PierwszeSlowo, 0);
 }
 
-TEST(RysujKlatke, TextsAndBoxesFollowPozycjaY)
+TEST(WyswietlSlowa, TextsAndBoxesFollowPozycjaY)
 {
     Rejestr plotno;
     StanSlow stan = lista({100}, plotno);
     stan.PozycjaX = 50;
     stan.PozycjaY = 1;
-    RysujKlatke(stan, 2, plotno);
+    Ticker::WyswietlSlowa(stan, 2, plotno);
     EXPECT_EQ(plotno.ops[1], "text 50,1 A- a strip");
     EXPECT_EQ(plotno.ops[2], "fill 32,4 46,17 strip");
     EXPECT_EQ(plotno.ops[4], "picture 30,4");
@@ -157,7 +157,7 @@ TEST_P(WierszeKlatki, FrameAsTheRowSays)
     StanSlow stan = lista(w.szerokosci, plotno);
     stan.PozycjaX = w.pozycja;
     stan.PierwszeSlowo = w.pierwsze;
-    RysujKlatke(stan, w.piksele, plotno);
+    Ticker::WyswietlSlowa(stan, w.piksele, plotno);
     EXPECT_EQ(stan.PierwszeSlowo, w.potemPierwsze);
     EXPECT_EQ(stan.PozycjaX, w.potemPozycja);
     std::vector<std::pair<std::string, int>> biale;
@@ -170,7 +170,7 @@ TEST_P(WierszeKlatki, FrameAsTheRowSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RysujKlatke, WierszeKlatki,
+    WyswietlSlowa, WierszeKlatki,
     ::testing::Values(
         // Text and gap end exactly at x = 0: not yet retired.
         WierszKlatki{"not_retired_at_zero", {100, 60}, -120, 0, 2, 306, 0, -122, {{0, -122}, {1, -2}, {0, 178}, {1, 298}}},
@@ -193,13 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
         WierszKlatki{"negative_step_moves_right", {100, 60}, 50, 0, -5, 306, 0, 55, {{0, 55}, {1, 175}}}),
     [](const auto& info) { return std::string(info.param.nazwa); });
 
-TEST(RysujKlatke, NoEntriesDrawNothingAndChangeNothing)
+TEST(WyswietlSlowa, NoEntriesDrawNothingAndChangeNothing)
 {
     Rejestr plotno;
     StanSlow stan = lista({100, 60}, plotno);
     stan.LiczbaSlow = 0;
     stan.PozycjaX = 50;
-    RysujKlatke(stan, 2, plotno);
+    Ticker::WyswietlSlowa(stan, 2, plotno);
     EXPECT_TRUE(plotno.ops.empty());
     EXPECT_EQ(stan.PozycjaX, 50);
     EXPECT_EQ(stan.PierwszeSlowo, 0);
@@ -244,7 +244,7 @@ std::vector<std::string> rysowane(Rejestr& plotno)
     return out;
 }
 
-TEST(RysujKlatke, SamePictureAsOneRetirementPerFrameWhereThatKeepsUp)
+TEST(WyswietlSlowa, SamePictureAsOneRetirementPerFrameWhereThatKeepsUp)
 {
     for (const std::int32_t p : {1, 2, 7, 30}) {
         SCOPED_TRACE(p);
@@ -254,7 +254,7 @@ TEST(RysujKlatke, SamePictureAsOneRetirementPerFrameWhereThatKeepsUp)
         StanSlow b = lista({100, 60, 30, 450}, wzor);
         a.PozycjaX = b.PozycjaX = 402;
         for (int k = 0; k < 3000; ++k) {
-            RysujKlatke(a, p, nasz);
+            Ticker::WyswietlSlowa(a, p, nasz);
             klatkaJednoNaRaz(b, p, wzor);
             ASSERT_EQ(a.PozycjaX, b.PozycjaX) << "frame " << k;
             ASSERT_EQ(a.PierwszeSlowo, b.PierwszeSlowo) << "frame " << k;
@@ -267,7 +267,7 @@ TEST(RysujKlatke, SamePictureAsOneRetirementPerFrameWhereThatKeepsUp)
 // A step wider than many entries: PozycjaX never trails further than one
 // step behind the strip, and a frame measures at most two rounds of the list
 // besides what it draws, however large the step.
-TEST(RysujKlatke, LargeStepsStayBoundedAndCheap)
+TEST(WyswietlSlowa, LargeStepsStayBoundedAndCheap)
 {
     for (const std::int32_t p : {100, 5000, 1 << 20, 1 << 24, INT32_MAX}) {
         SCOPED_TRACE(p);
@@ -277,7 +277,7 @@ TEST(RysujKlatke, LargeStepsStayBoundedAndCheap)
         for (int k = 0; k < 300; ++k) {
             plotno.pomiary = 0;
             plotno.biale.clear();
-            RysujKlatke(stan, p, plotno);
+            Ticker::WyswietlSlowa(stan, p, plotno);
             const int rysowane = static_cast<int>(plotno.biale.size());
             EXPECT_LE(plotno.pomiary, 2 * stan.LiczbaSlow + 1 + rysowane);
             EXPECT_GE(static_cast<std::int64_t>(stan.PozycjaX), std::max<std::int64_t>(-13 - 20 - std::int64_t{p}, -(1 << 24)));
@@ -288,7 +288,7 @@ TEST(RysujKlatke, LargeStepsStayBoundedAndCheap)
 
 // A negative step moves the texts right until they are far beyond any strip;
 // there PozycjaX stops growing and every frame draws off the strip.
-TEST(RysujKlatke, NegativeStepsStayBounded)
+TEST(WyswietlSlowa, NegativeStepsStayBounded)
 {
     for (const std::int32_t p : {-1000000, INT32_MIN}) {
         SCOPED_TRACE(p);
@@ -296,11 +296,11 @@ TEST(RysujKlatke, NegativeStepsStayBounded)
         StanSlow stan = lista({100, 60}, plotno);
         stan.PozycjaX = 50;
         for (int k = 0; k < 100; ++k)
-            RysujKlatke(stan, p, plotno);
+            Ticker::WyswietlSlowa(stan, p, plotno);
         EXPECT_EQ(stan.PozycjaX, 1 << 24);
         EXPECT_EQ(stan.PierwszeSlowo, 0);
         plotno.biale.clear();
-        RysujKlatke(stan, p, plotno);
+        Ticker::WyswietlSlowa(stan, p, plotno);
         EXPECT_EQ(stan.PozycjaX, 1 << 24);
         ASSERT_EQ(plotno.biale.size(), 1u);
         EXPECT_GE(plotno.biale[0].second, plotno.szer);

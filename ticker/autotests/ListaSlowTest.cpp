@@ -174,7 +174,7 @@ TEST(ListaSlow, AFrameDuringTheErrorBoxReadsOnlyValidEntries)
                 ASSERT_GE(stan.PierwszeSlowo, 0);
                 ASSERT_LT(stan.PierwszeSlowo, stan.LiczbaSlow);
                 Liczydlo plotno;
-                RysujKlatke(stan, 7, plotno);
+                Ticker::WyswietlSlowa(stan, 7, plotno);
                 ++klatki;
                 ASSERT_FALSE(plotno.teksty.empty());
                 std::vector<std::string> wazne;
@@ -195,7 +195,7 @@ TEST(ListaSlow, AFrameDuringTheFirstFailedLoadDrawsNothing)
     StanSlow stan;
     WczytajListeSlow(stan, kData + "no-such-folder/x.txt", WszystkieKategorie, [&] {
         Liczydlo plotno;
-        RysujKlatke(stan, 2, plotno);
+        Ticker::WyswietlSlowa(stan, 2, plotno);
         EXPECT_TRUE(plotno.teksty.empty());
     });
 }

@@ -25,12 +25,7 @@ TEST(SettingsSaveFaults, FullDiskShowsTheErrorUnlessSilentAndKeepsTheOldRecord)
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     const std::string katalog = dir.path().toStdString() + "/";
     FileOps::writeAtomically(katalog + "slownik.txt", "\"a\";\"b\";\"c\"\r\n");
-    TUstawienia stare;
-    stare.Piksele = 2;
-    stare.Interwal = 120;
-    stare.Szerokosc = 350;
-    stare.Kategoria = "*wszystkie";
-    ASSERT_TRUE(PlikKonfiguracji::Zapisz(katalog + "konfig.cfg", stare));
+    ASSERT_TRUE(PlikKonfiguracji::Zapisz(katalog + "konfig.cfg", TUstawienia::Domyslne()));
     const std::string before = FileOps::readAll(katalog + "konfig.cfg");
 
     std::vector<BoxRecord> boxes;

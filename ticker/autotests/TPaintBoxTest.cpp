@@ -137,7 +137,7 @@ TEST_P(Residues, SurfaceEqualsACleanRenderAfterEveryFrame)
         const int width = r.widths[static_cast<std::size_t>(k / share)];
         if (box.width() != width)
             box.resize(width, 17);
-        RysujKlatke(stan, r.piksele, box);
+        Ticker::WyswietlSlowa(stan, r.piksele, box);
         const QImage shown = onStrip(box.surface());
         const QImage expected = cleanRender(stan, r.piksele, width);
         ASSERT_EQ(shown, expected) << "frame " << k << ", first difference " << firstDifference(shown, expected);
@@ -224,7 +224,7 @@ TEST(TPaintBox, TextsStayAtTheFramesPositionsOver3000Frames)
             } while (x < 306);
             modelX -= piksele;
 
-            RysujKlatke(stan, piksele, box);
+            Ticker::WyswietlSlowa(stan, piksele, box);
             ASSERT_EQ(box.napisy(), expected) << "frame " << k;
         }
     }
