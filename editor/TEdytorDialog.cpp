@@ -4,6 +4,7 @@
 #include "editor/DictionaryModel.h"
 #include "editor/DictionarySaver.h"
 #include "editor/EditorErrorText.h"
+#include "platform/AppFiles.h"
 #include "platform/Application.h"
 #include "platform/ApplicationPaths.h"
 #include "platform/Colours.h"
@@ -156,7 +157,7 @@ void TEdytorDialog::utworzPanel()
 void TEdytorDialog::FormCreate()
 {
     // The skinned frame is painted by the dialog base.
-    WczytajSlownik(katalog_ + "slownik.txt");
+    WczytajSlownik(katalog_ + AppFiles::Dictionary);
 }
 
 void TEdytorDialog::WczytajSlownik(const std::string& plik)
@@ -173,7 +174,7 @@ void TEdytorDialog::WczytajSlownik(const std::string& plik)
 void TEdytorDialog::Pokaz()
 {
     try {
-        WczytajSlownik(katalog_ + "slownik.txt");
+        WczytajSlownik(katalog_ + AppFiles::Dictionary);
     } catch (const std::exception& error) {
         // Edits of an earlier showing must not come back as if they were the
         // file: the editor opens as at a failed start, with one empty row.
@@ -242,7 +243,7 @@ void TEdytorDialog::Button2Click()
                            BoxOk);
         return;
     }
-    DictionarySaver::saveInPieces(katalog_ + "slownik.txt", katalog_ + "slownik.bak", model_->fileInPieces());
+    DictionarySaver::saveInPieces(katalog_ + AppFiles::Dictionary, katalog_ + AppFiles::DictionaryBackup, model_->fileInPieces());
 }
 
 void TEdytorDialog::Button4Click()

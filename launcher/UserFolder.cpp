@@ -1,6 +1,7 @@
 #include "launcher/UserFolder.h"
 
 #include "online_update/UpdateSteps.h"
+#include "platform/AppFiles.h"
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
 #include "platform/ReleaseNote.h"
@@ -78,28 +79,28 @@ UserFolder::Refresh UserFolder::refresh(const std::string& master, const std::st
     makeDirectories(user);
     const FolderLock lock(user);
 
-    const std::string program = user + "slownik";
-    const std::string dictionary = user + "slownik.txt";
-    const auto installed = ReleaseNote::read(master + "slownik");
+    const std::string program = user + AppFiles::Program;
+    const std::string dictionary = user + AppFiles::Dictionary;
+    const auto installed = ReleaseNote::read(master + AppFiles::Program);
     const bool present = exists(program);
     const auto own = ReleaseNote::read(program);
     // A program without a release number is older than any release.
     done.programsReplaced = !present || own.value_or(0) < installed.value_or(0);
 
-    if (done.programsReplaced || !exists(user + "update"))
-        copyProgram(master + "update", user + "update");
+    if (done.programsReplaced || !exists(user + AppFiles::Updater))
+        copyProgram(master + AppFiles::Updater, user + AppFiles::Updater);
     if (!exists(dictionary)) {
-        if (!FileOps::writeIfAbsent(dictionary, FileOps::readAll(master + "slownik.txt")) && !exists(dictionary))
+        if (!FileOps::writeIfAbsent(dictionary, FileOps::readAll(master + AppFiles::Dictionary)) && !exists(dictionary))
             throw FileError("Cannot create file \"" + dictionary + "\".");
     } else if (done.programsReplaced) {
         // Exactly the online update's merge: the download's name, then ScalSlowniki.
-        const std::string download = user + "slownik_nowy.txt";
-        FileOps::writeAtomically(download, FileOps::readAll(master + "slownik.txt"));
+        const std::string download = user + AppFiles::NewDictionary;
+        FileOps::writeAtomically(download, FileOps::readAll(master + AppFiles::Dictionary));
         ScalSlowniki(dictionary, download);
         done.dictionaryMerged = true;
     }
     // The program last: until it is in place, the next start repeats the steps.
     if (done.programsReplaced)
-        copyProgram(master + "slownik", program);
+        copyProgram(master + AppFiles::Program, program);
     return done;
 }

@@ -2,6 +2,7 @@
 // refreshes the user's application folder from the installed master copy,
 // then runs the program from there in place of itself, with no arguments.
 #include "launcher/UserFolder.h"
+#include "platform/AppFiles.h"
 #include "platform/ApplicationPaths.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBoxes.h"
@@ -37,7 +38,7 @@ int main()
 {
     const std::string master = ApplicationPaths::applicationDirectory() + SLOWNIK_MASTER_FROM_LAUNCHER "/";
     const std::string user = UserFolder::location();
-    const std::string program = user + "slownik";
+    const std::string program = user + AppFiles::Program;
     try {
         UserFolder::refresh(master, user);
     } catch (const std::exception& error) {
@@ -47,7 +48,7 @@ int main()
             return 1;
     }
     if (::chdir(user.c_str()) == 0)
-        ::execl(program.c_str(), "slownik", static_cast<char*>(nullptr));
+        ::execl(program.c_str(), AppFiles::Program, static_cast<char*>(nullptr));
     report(user, FileOps::describeError(errno));
     return 1;
 }

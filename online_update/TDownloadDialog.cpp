@@ -3,6 +3,7 @@
 #include "online_update/Downloader.h"
 #include "online_update/UpdateProcedure.h"
 #include "online_update/UpdateSteps.h"
+#include "platform/AppFiles.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PictureBox.h"
 
@@ -206,7 +207,7 @@ void TDownloadDialog::openPage(const std::string& url)
 void TDownloadDialog::startUpdater(const std::string& katalog)
 {
     // Whether the start worked is not looked at: the program ends either way.
-    QProcess::startDetached(localPath(katalog + "update"), {}, localPath(katalog));
+    QProcess::startDetached(localPath(katalog + AppFiles::Updater), {}, localPath(katalog));
 }
 
 void TDownloadDialog::ScalSlowniki(const std::string& slownik, const std::string& pobrany)

@@ -5,6 +5,7 @@
 #include "online_update/UpdateError.h"
 #include "online_update/UpdateSteps.h"
 #include "online_update/UpdateUi.h"
+#include "platform/AppFiles.h"
 #include "platform/FileOps.h"
 
 #include <QCoreApplication>
@@ -48,12 +49,12 @@ bool UpdateProcedure::run(UpdateUi& ui)
     try {
         downloader_ = std::make_unique<Downloader>(limits_, server_.trustedCaPem);
         ui.showFileLabel("");
-        const std::string programSize = RozmiarPliku(path("slownik"));
-        const std::string dictionarySize = RozmiarPliku(path("slownik.txt"));
+        const std::string programSize = RozmiarPliku(path(AppFiles::Program));
+        const std::string dictionarySize = RozmiarPliku(path(AppFiles::Dictionary));
         // Without a progress handler: runs no events and cannot be cancelled.
-        downloader_->download(server_.versionCheckUrl(programSize, dictionarySize), path("temp.tmp"), {},
+        downloader_->download(server_.versionCheckUrl(programSize, dictionarySize), path(AppFiles::VersionReply), {},
                               kMaxReplyBytes);
-        if (SprawdzOdpowiedz(path("temp.tmp")) == OdpowiedzWersji::Aktualna) {
+        if (SprawdzOdpowiedz(path(AppFiles::VersionReply)) == OdpowiedzWersji::Aktualna) {
             ui.tellUpToDate();
             downloader_.reset();
             return true;
@@ -67,15 +68,15 @@ bool UpdateProcedure::run(UpdateUi& ui)
             return true;
         }
         // A program left by an earlier run must not be handed over with this one's dictionary.
-        (void)FileOps::deleteFile(path("slownik_nowy"));
+        (void)FileOps::deleteFile(path(AppFiles::NewProgram));
 
         ui.showFileLabel("1/2");
-        download(ui, server_.dictionaryUrl(), path("slownik_nowy.txt"), manifest.dictionary, &checkDictionaryKind);
+        download(ui, server_.dictionaryUrl(), path(AppFiles::NewDictionary), manifest.dictionary, &checkDictionaryKind);
         // Window events keep running through a merge of any size, so the dialog never looks hung.
-        ScalSlowniki(path("slownik.txt"), path("slownik_nowy.txt"), [] { QCoreApplication::processEvents(); });
+        ScalSlowniki(path(AppFiles::Dictionary), path(AppFiles::NewDictionary), [] { QCoreApplication::processEvents(); });
 
         ui.showFileLabel("2/2");
-        download(ui, server_.programUrl(), path("slownik_nowy"), manifest.program, &checkProgramKind);
+        download(ui, server_.programUrl(), path(AppFiles::NewProgram), manifest.program, &checkProgramKind);
 
         const bool restart = ui.confirmRestart();
         // Its connections closed first, so that the updater inherits no socket.

@@ -1,6 +1,7 @@
 #include "ticker/TForm1.h"
 
 #include "platform/AccessibleRole.h"
+#include "platform/AppFiles.h"
 #include "platform/AppFonts.h"
 #include "platform/Application.h"
 #include "platform/ApplicationPaths.h"
@@ -174,7 +175,7 @@ void TForm1::FormCreate(const std::string& katalog)
     // 8.
     Timer1->setInterval(Ustawienia.Interwal);
     // 9.
-    WczytajSlownik(KatalogProgramu + "slownik.txt");
+    WczytajSlownik(KatalogProgramu + AppFiles::Dictionary);
     // 10.
     Timer1->setEnabled(true);
     // 11. The caption differs from the application title by a trailing space.
@@ -264,7 +265,7 @@ void TForm1::FormClose()
 
 void TForm1::WczytajKonfiguracje()
 {
-    if (PlikKonfiguracji::Wczytaj(KatalogProgramu + "konfig.cfg", Ustawienia))
+    if (PlikKonfiguracji::Wczytaj(KatalogProgramu + AppFiles::Settings, Ustawienia))
         return;
     Ustawienia = TUstawienia::Domyslne();
     WstawDoAutostartu();
@@ -272,7 +273,7 @@ void TForm1::WczytajKonfiguracje()
 
 void TForm1::ZapiszKonfiguracje(bool Cicho)
 {
-    if (PlikKonfiguracji::Zapisz(KatalogProgramu + "konfig.cfg", Ustawienia) || Cicho)
+    if (PlikKonfiguracji::Zapisz(KatalogProgramu + AppFiles::Settings, Ustawienia) || Cicho)
         return;
     MessageBoxes::show(BoxKind::Error, QStringLiteral("Nie udało się zapisać ustawień. Plik może być tylko-do-odczytu."),
                        BoxOk);
@@ -304,7 +305,7 @@ void TForm1::applySettings(const TUstawienia& changed)
 
 void TForm1::reloadWords()
 {
-    WczytajSlownik(KatalogProgramu + "slownik.txt");
+    WczytajSlownik(KatalogProgramu + AppFiles::Dictionary);
     // The full repaint wipes the old texts off the strip.
     PaintBox1->wyczysc();
     repaint();
@@ -312,7 +313,7 @@ void TForm1::reloadWords()
 
 void TForm1::Przywrkonfiguracjdomyln1Click()
 {
-    if (FileOps::deleteFile(KatalogProgramu + "konfig.cfg")) {
+    if (FileOps::deleteFile(KatalogProgramu + AppFiles::Settings)) {
         przywroconoDomyslne_ = true;
         MessageBoxes::show(BoxKind::Information,
                            QStringLiteral("Przywrócono konfigurację domyślną.\r\nProszę uruchomić program ponownie."),

@@ -1,29 +1,15 @@
 #include "updater/Updater.h"
 
+#include "platform/AppFiles.h"
 #include "updater/DetachedStart.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
-
-// The running program holds a shared lock on its own file; an exclusive lock
-// can be had only once every such process has ended. A file that cannot be
-// opened is held by nobody.
-bool inUse(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return locked;
-}
 
 // Failures of rename(2) that may pass by themselves; the others (a missing
 // file, a read-only directory, no permission) stay however long one waits.
@@ -63,7 +49,7 @@ bool Updater::newProgramPresent() const
 Retry::Outcome Updater::waitUntilProgramFree() const
 {
     const std::string program = path(ProgramFile);
-    return retry_.run([&] { return inUse(program) ? Retry::Attempt::TryAgain : Retry::Attempt::Done; });
+    return retry_.run([&] { return AppFiles::heldByRunningProgram(program) ? Retry::Attempt::TryAgain : Retry::Attempt::Done; });
 }
 
 bool Updater::replaceProgram() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AppFiles.h"
 #include "updater/Retry.h"
 
 #include <chrono>
@@ -13,8 +14,8 @@
 // started again.
 class Updater final {
 public:
-    static constexpr const char* ProgramFile = "slownik";
-    static constexpr const char* NewProgramFile = "slownik_nowy";
+    static constexpr const char* ProgramFile = AppFiles::Program;
+    static constexpr const char* NewProgramFile = AppFiles::NewProgram;
     static constexpr int Attempts = 21;
     static constexpr std::chrono::milliseconds Pause{100};
 
