@@ -212,7 +212,8 @@ void TDownloadDialog::startUpdater(const std::string& katalog)
 
 void TDownloadDialog::ScalSlowniki(const std::string& slownik, const std::string& pobrany)
 {
-    // The window stays responsive, the strip scrolling, through a merge of any size.
+    // Window events keep running through a merge of any size: the dialog
+    // never looks hung and the strip keeps scrolling.
     ::ScalSlowniki(slownik, pobrany, [] { QCoreApplication::processEvents(); });
 }
 

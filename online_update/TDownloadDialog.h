@@ -36,8 +36,9 @@ public:
     void TloRamkaClick();
     // True: the program goes on; false: `update` has been started and the program must end.
     bool Pobierz();
-    void ScalSlowniki(const std::string& slownik, const std::string& pobrany);
-    [[nodiscard]] std::string RozmiarPliku(const std::string& sciezka) const;
+    // Steps of Pobierz (UpdateUi).
+    void ScalSlowniki(const std::string& slownik, const std::string& pobrany) override;
+    [[nodiscard]] std::string RozmiarPliku(const std::string& sciezka) const override;
     void PostepPobierania(Downloader& Sender, std::uint32_t Postep, std::uint32_t Rozmiar, bool& Anuluj);
 
     // How the manual download page is opened and how the program is ended;

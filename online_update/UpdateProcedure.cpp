@@ -8,8 +8,6 @@
 #include "platform/AppFiles.h"
 #include "platform/FileOps.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -49,8 +47,8 @@ bool UpdateProcedure::run(UpdateUi& ui)
     try {
         downloader_ = std::make_unique<Downloader>(limits_, server_.trustedCaPem);
         ui.showFileLabel("");
-        const std::string programSize = RozmiarPliku(path(AppFiles::Program));
-        const std::string dictionarySize = RozmiarPliku(path(AppFiles::Dictionary));
+        const std::string programSize = ui.RozmiarPliku(path(AppFiles::Program));
+        const std::string dictionarySize = ui.RozmiarPliku(path(AppFiles::Dictionary));
         // Without a progress handler: runs no events and cannot be cancelled.
         downloader_->download(server_.versionCheckUrl(programSize, dictionarySize), path(AppFiles::VersionReply), {},
                               kMaxReplyBytes);
@@ -72,8 +70,7 @@ bool UpdateProcedure::run(UpdateUi& ui)
 
         ui.showFileLabel("1/2");
         download(ui, server_.dictionaryUrl(), path(AppFiles::NewDictionary), manifest.dictionary, &checkDictionaryKind);
-        // Window events keep running through a merge of any size, so the dialog never looks hung.
-        ScalSlowniki(path(AppFiles::Dictionary), path(AppFiles::NewDictionary), [] { QCoreApplication::processEvents(); });
+        ui.ScalSlowniki(path(AppFiles::Dictionary), path(AppFiles::NewDictionary));
 
         ui.showFileLabel("2/2");
         download(ui, server_.programUrl(), path(AppFiles::NewProgram), manifest.program, &checkProgramKind);

@@ -6,7 +6,10 @@
 class Downloader;
 
 // What the update procedure asks of its window: the file label and progress
-// bar, the boxes' answers, the manual download page and the updater's start.
+// bar, the boxes' answers, the manual download page, the updater's start, and
+// the two steps the window carries out itself, the sizes sent with the
+// version check and the dictionary merge (the window decides how it stays
+// responsive meanwhile).
 class UpdateUi {
 public:
     virtual ~UpdateUi() = default;
@@ -24,4 +27,9 @@ public:
     virtual void openPage(const std::string& url) = 0;
     // Starts `update` in the directory, hidden, without waiting for it.
     virtual void startUpdater(const std::string& directory) = 0;
+    // A file's size in decimal digits, empty text when there is no such file.
+    [[nodiscard]] virtual std::string RozmiarPliku(const std::string& sciezka) const = 0;
+    // Merges the downloaded dictionary into the dictionary and deletes the
+    // download; throws FileError as the merge does.
+    virtual void ScalSlowniki(const std::string& slownik, const std::string& pobrany) = 0;
 };

@@ -6,8 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-CXX=clang++-14 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
+# A build folder of the former stand-alone fuzz project is configured afresh.
+if [ -f build-fuzz/CMakeCache.txt ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" build-fuzz/CMakeCache.txt; then
+  rm -rf build-fuzz/CMakeCache.txt build-fuzz/CMakeFiles
+fi
+CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLOWNIK_BUILD_FUZZ=ON \
+  -DBUILD_TESTING=OFF -DSLOWNIK_BUILD_BENCHMARKS=OFF -DSLOWNIK_BUILD_TOOLS=OFF -DSLOWNIK_WERROR=ON >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target slownik_fuzz_targets
 mkdir -p build-fuzz/findings
 summary=()
 status=0

@@ -5,6 +5,7 @@
 #include "online_update/autotests/TestRelease.h"
 #include "online_update/autotests/TestSigner.h"
 #include "online_update/UpdateProcedure.h"
+#include "online_update/UpdateSteps.h"
 #include "online_update/UpdateUi.h"
 #include "platform/FileOps.h"
 #include "TestCa.h"
@@ -39,6 +40,8 @@ struct OutcomeUi final : UpdateUi {
     }
     void openPage(const std::string&) override {}
     void startUpdater(const std::string&) override {}
+    [[nodiscard]] std::string RozmiarPliku(const std::string& sciezka) const override { return ::RozmiarPliku(sciezka); }
+    void ScalSlowniki(const std::string& slownik, const std::string& pobrany) override { ::ScalSlowniki(slownik, pobrany); }
 };
 
 // tls_server.py serving a folder; its port is the first line it prints.

@@ -7,6 +7,7 @@
 #include "online_update/manifest/ElfPlatform.h"
 #include "online_update/manifest/ReleaseManifest.h"
 #include "online_update/UpdateProcedure.h"
+#include "online_update/UpdateSteps.h"
 #include "online_update/UpdateUi.h"
 #include "platform/FileOps.h"
 
@@ -50,6 +51,8 @@ struct RecordingUi final : UpdateUi {
     }
     void openPage(const std::string& url) override { pages.push_back(url); }
     void startUpdater(const std::string& directory) override { updaterStartedIn.push_back(directory); }
+    [[nodiscard]] std::string RozmiarPliku(const std::string& sciezka) const override { return ::RozmiarPliku(sciezka); }
+    void ScalSlowniki(const std::string& slownik, const std::string& pobrany) override { ::ScalSlowniki(slownik, pobrany); }
 };
 
 const std::string kInstalledDictionary = "\"house\";\"dom\";\"a\"\r\n";
