@@ -5,8 +5,13 @@
 #include "ticker/CaseFold.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <mutex>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -143,16 +148,83 @@ std::size_t PodzielLinieNaTrzy(std::string_view linia, std::array<std::string_vi
         [&bufory](std::size_t k) -> std::string& { return bufory[k]; });
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// The CR and LF bytes among the 16 at p, one bit each.
+struct Breaks {
+    unsigned cr;
+    unsigned lf;
+};
+Breaks breaksIn(const char* p)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))),
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))))};
+}
+#endif
+
+bool isBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+} // namespace
+
+std::size_t LineBreaks::next(std::string_view tekst, std::size_t from)
+{
+    const std::size_t n = tekst.size();
+    std::size_t i = from;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const Breaks b = breaksIn(tekst.data() + i);
+        if ((b.cr | b.lf) != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(b.cr | b.lf));
+    }
+#endif
+    while (i < n && !isBreak(tekst[i]))
+        ++i;
+    return i;
+}
+
+std::size_t LineBreaks::previous(std::string_view tekst, std::size_t end)
+{
+#if defined(__SSE2__)
+    for (; end >= 16; end -= 16) {
+        const Breaks b = breaksIn(tekst.data() + end - 16);
+        if ((b.cr | b.lf) != 0)
+            return end - 16 + static_cast<std::size_t>(std::bit_width(b.cr | b.lf)) - 1;
+    }
+#endif
+    while (end > 0) {
+        if (isBreak(tekst[--end]))
+            return end;
+    }
+    return std::string_view::npos;
+}
+
 std::size_t PoliczLinie(std::string_view tekst)
 {
     if (tekst.empty())
         return 0;
     // Every LF and every CR ends a line, a CR LF pair only once; a last
     // line without a break is a line too.
-    std::size_t konce = static_cast<std::size_t>(std::count(tekst.begin(), tekst.end(), '\n'));
-    for (std::size_t p = tekst.find('\r'); p != std::string_view::npos; p = tekst.find('\r', p + 1)) {
-        if (p + 1 >= tekst.size() || tekst[p + 1] != '\n')
+    std::size_t konce = 0;
+    std::size_t i = 0;
+    bool poCr = false;
+#if defined(__SSE2__)
+    for (; i + 16 <= tekst.size(); i += 16) {
+        const Breaks b = breaksIn(tekst.data() + i);
+        const unsigned lfPoCr = b.lf & ((b.cr << 1) | (poCr ? 1U : 0U));
+        konce += static_cast<std::size_t>(std::popcount(b.cr) + std::popcount(b.lf) - std::popcount(lfPoCr));
+        poCr = (b.cr & 0x8000U) != 0;
+    }
+#endif
+    for (; i < tekst.size(); ++i) {
+        const char c = tekst[i];
+        if (c == '\r' || (c == '\n' && !poCr))
             ++konce;
+        poCr = c == '\r';
     }
     const char ostatni = tekst.back();
     return konce + (ostatni == '\r' || ostatni == '\n' ? 0 : 1);

@@ -69,6 +69,14 @@ void DopiszZlozonaLinie(std::string& out, std::string_view angielski, std::strin
 // The key under which TakieSame compares: equal keys, same texts.
 [[nodiscard]] QString KluczPorownania(std::string_view tekst);
 
+namespace LineBreaks {
+// Where the line readers find line breaks, many bytes at a time: the first
+// CR or LF at or after `from` (the text's size when there is none), and the
+// last one before `end` (npos when there is none).
+[[nodiscard]] std::size_t next(std::string_view tekst, std::size_t from);
+[[nodiscard]] std::size_t previous(std::string_view tekst, std::size_t end);
+} // namespace LineBreaks
+
 template <class F>
 void DlaLiniiOdKonca(std::string_view tekst, F&& f)
 {
@@ -83,9 +91,8 @@ void DlaLiniiOdKonca(std::string_view tekst, F&& f)
     else if (end == 0)
         return;
     for (;;) {
-        std::size_t start = end;
-        while (start > 0 && !isBreak(tekst[start - 1]))
-            --start;
+        const std::size_t przed = LineBreaks::previous(tekst, end);
+        const std::size_t start = przed == std::string_view::npos ? 0 : przed + 1;
         if (!f(tekst.substr(start, end - start)) || start == 0)
             return;
         end = breakStart(start - 1);
@@ -99,8 +106,7 @@ void DlaLinii(std::string_view tekst, F&& f)
     const std::size_t n = tekst.size();
     while (i < n) {
         const std::size_t start = i;
-        while (i < n && tekst[i] != '\r' && tekst[i] != '\n')
-            ++i;
+        i = LineBreaks::next(tekst, i);
         f(tekst.substr(start, i - start));
         if (i < n && tekst[i] == '\r')
             ++i;

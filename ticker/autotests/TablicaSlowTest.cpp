@@ -14,6 +14,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -205,5 +206,47 @@ TEST(TablicaSlow, TextsFarApartOrRebuiltReadAsTheRecordBasedList)
         EXPECT_EQ(stan.Slowa.angielski(i), old.Slowa[i].Angielski.view()) << i;
         EXPECT_EQ(stan.Slowa.polski(i), old.Slowa[i].Polski.view()) << i;
         EXPECT_EQ(stan.Slowa.kategoria(i), old.Slowa[i].KategoriaSlowa.view()) << i;
+    }
+}
+
+TEST(TablicaSlow, LineReadersAgreeWithAByteByByteSplitAtEveryPlace)
+{
+    // Breaks at every place relative to the readers' 16-byte steps, a CR LF
+    // pair split across two steps included.
+    auto byteByByte = [](const std::string& tekst) {
+        std::vector<std::string> linie;
+        std::string linia;
+        for (std::size_t i = 0; i < tekst.size(); ++i) {
+            if (tekst[i] != '\r' && tekst[i] != '\n') {
+                linia += tekst[i];
+                continue;
+            }
+            if (tekst[i] == '\r' && i + 1 < tekst.size() && tekst[i + 1] == '\n')
+                ++i;
+            linie.push_back(std::exchange(linia, std::string()));
+        }
+        if (!linia.empty())
+            linie.push_back(linia);
+        return linie;
+    };
+    std::mt19937 rng(1303);
+    const std::string alphabet = "ab\r\n\r\n;\"";
+    for (int round = 0; round < 20000; ++round) {
+        std::string tekst(std::uniform_int_distribution<std::size_t>(0, 80)(rng), 'x');
+        const int rate = std::uniform_int_distribution<int>(1, 40)(rng);
+        for (char& c : tekst) {
+            if (std::uniform_int_distribution<int>(0, rate)(rng) == 0)
+                c = alphabet[rng() % alphabet.size()];
+        }
+        SCOPED_TRACE(testing::PrintToString(tekst));
+        const std::vector<std::string> expected = byteByByte(tekst);
+        ASSERT_EQ(PodzielNaLinie(tekst), expected);
+        ASSERT_EQ(PoliczLinie(tekst), expected.size());
+        std::vector<std::string> backwards;
+        DlaLiniiOdKonca(tekst, [&](std::string_view linia) {
+            backwards.emplace(backwards.begin(), linia);
+            return true;
+        });
+        ASSERT_EQ(backwards, expected);
     }
 }
