@@ -209,22 +209,34 @@ std::size_t PoliczLinie(std::string_view tekst)
         return 0;
     // Every LF and every CR ends a line, a CR LF pair only once; a last
     // line without a break is a line too.
-    std::size_t konce = 0;
-    std::size_t i = 0;
-    bool poCr = false;
+    const std::size_t n = tekst.size();
+    std::size_t konce = isBreak(tekst[0]) ? 1 : 0;
+    std::size_t i = 1;
 #if defined(__SSE2__)
-    for (; i + 16 <= tekst.size(); i += 16) {
-        const Breaks b = breaksIn(tekst.data() + i);
-        const unsigned lfPoCr = b.lf & ((b.cr << 1) | (poCr ? 1U : 0U));
-        konce += static_cast<std::size_t>(std::popcount(b.cr) + std::popcount(b.lf) - std::popcount(lfPoCr));
-        poCr = (b.cr & 0x8000U) != 0;
+    // Each step looks one byte back for the CR of a pair; the counts per
+    // byte place are summed before they can reach 256.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    __m128i suma = zero;
+    while (i + 16 <= n) {
+        const std::size_t koniec = std::min(n, i + 255 * 16);
+        __m128i liczby = zero;
+        for (; i + 16 <= koniec; i += 16) {
+            const __m128i bajty = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tekst.data() + i));
+            const __m128i wczesniej = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tekst.data() + i - 1));
+            const __m128i samotneLf = _mm_andnot_si128(_mm_cmpeq_epi8(wczesniej, cr), _mm_cmpeq_epi8(bajty, lf));
+            liczby = _mm_sub_epi8(liczby, _mm_or_si128(_mm_cmpeq_epi8(bajty, cr), samotneLf));
+        }
+        suma = _mm_add_epi64(suma, _mm_sad_epu8(liczby, zero));
     }
+    std::array<std::uint64_t, 2> polowy{};
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(polowy.data()), suma);
+    konce += static_cast<std::size_t>(polowy[0] + polowy[1]);
 #endif
-    for (; i < tekst.size(); ++i) {
-        const char c = tekst[i];
-        if (c == '\r' || (c == '\n' && !poCr))
+    for (; i < n; ++i) {
+        if (tekst[i] == '\r' || (tekst[i] == '\n' && tekst[i - 1] != '\r'))
             ++konce;
-        poCr = c == '\r';
     }
     const char ostatni = tekst.back();
     return konce + (ostatni == '\r' || ostatni == '\n' ? 0 : 1);

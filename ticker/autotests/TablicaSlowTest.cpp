@@ -230,9 +230,21 @@ TEST(TablicaSlow, LineReadersAgreeWithAByteByByteSplitAtEveryPlace)
         return linie;
     };
     std::mt19937 rng(1303);
+    // Nothing but breaks, long enough for the counts to be summed on the way.
+    for (const std::string& tekst : {std::string(20000, '\n'), std::string(20001, '\r')}) {
+        ASSERT_EQ(PoliczLinie(tekst), tekst.size());
+        ASSERT_EQ(PodzielNaLinie(tekst).size(), tekst.size());
+    }
+    std::string pary;
+    for (int k = 0; k < 10000; ++k)
+        pary += "\r\n";
+    ASSERT_EQ(PoliczLinie(pary), 10000u);
+    ASSERT_EQ(PoliczLinie("x" + pary), 10000u);
     const std::string alphabet = "ab\r\n\r\n;\"";
     for (int round = 0; round < 20000; ++round) {
-        std::string tekst(std::uniform_int_distribution<std::size_t>(0, 80)(rng), 'x');
+        // Now and then long enough for the counts to be summed on the way.
+        const std::size_t dlugosc = round % 100 == 0 ? 20000 : 80;
+        std::string tekst(std::uniform_int_distribution<std::size_t>(0, dlugosc)(rng), 'x');
         const int rate = std::uniform_int_distribution<int>(1, 40)(rng);
         for (char& c : tekst) {
             if (std::uniform_int_distribution<int>(0, rate)(rng) == 0)
