@@ -94,6 +94,29 @@ std::string readAll(const std::string& path)
     return out;
 }
 
+bool readInPieces(const std::string& path, const std::function<bool(std::string_view)>& piece)
+{
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throw cannotOpen(path, errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+        throw cannotOpen(path, S_ISDIR(st.st_mode) ? EISDIR : errno);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw cannotOpen(path, errno);
+        }
+        if (n == 0)
+            return true;
+        if (!piece(std::string_view(buffer, static_cast<std::size_t>(n))))
+            return false;
+    }
+}
+
 bool isReadOnly(const std::string& path)
 {
     struct stat st {};

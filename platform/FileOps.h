@@ -13,6 +13,11 @@ namespace FileOps {
 // The whole file; throws FileError "Cannot open file "<path>". <cause>".
 [[nodiscard]] std::string readAll(const std::string& path);
 
+// The whole file piece by piece, in order: piece() gets each and may stop
+// the reading by returning false. False when it was stopped. Throws
+// FileError as readAll.
+bool readInPieces(const std::string& path, const std::function<bool(std::string_view)>& piece);
+
 // Replaces the file's content as one step: a temporary file beside it is
 // written, flushed and renamed over it, so a crash or a full disk leaves the
 // old content. Temporary files of the same target left by writers that were

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,14 +43,34 @@ std::shared_ptr<const std::string> CzytajBajty(const std::string& plik)
     // a file rewritten within one tick of its clock still reads as new.
     static std::mutex zamek;
     static std::vector<std::weak_ptr<const std::string>> trzymane;
-    std::string bajty = FileOps::readAll(plik);
-    const std::scoped_lock blokada(zamek);
-    std::erase_if(trzymane, [](const auto& w) { return w.expired(); });
-    for (const auto& w : trzymane) {
-        if (auto wspolne = w.lock(); wspolne && *wspolne == bajty)
-            return wspolne;
+    std::vector<std::shared_ptr<const std::string>> takieSame;
+    if (const std::optional<std::int64_t> rozmiar = FileOps::fileSize(plik)) {
+        const std::scoped_lock blokada(zamek);
+        std::erase_if(trzymane, [](const auto& w) { return w.expired(); });
+        for (const auto& w : trzymane) {
+            if (auto bufor = w.lock(); bufor && bufor->size() == static_cast<std::uint64_t>(*rozmiar))
+                takieSame.push_back(std::move(bufor));
+        }
     }
-    auto nowe = std::make_shared<const std::string>(std::move(bajty));
+    if (!takieSame.empty()) {
+        // Compared piece by piece as read, so that bytes already held cost
+        // no second copy, not even for a moment.
+        std::size_t przeczytane = 0;
+        const bool calosc = FileOps::readInPieces(plik, [&](std::string_view kawalek) {
+            std::erase_if(takieSame, [&](const auto& bufor) {
+                return bufor->size() - przeczytane < kawalek.size() ||
+                       std::string_view(*bufor).substr(przeczytane, kawalek.size()) != kawalek;
+            });
+            przeczytane += kawalek.size();
+            return !takieSame.empty();
+        });
+        for (const auto& bufor : takieSame) {
+            if (calosc && bufor->size() == przeczytane)
+                return bufor;
+        }
+    }
+    auto nowe = std::make_shared<const std::string>(FileOps::readAll(plik));
+    const std::scoped_lock blokada(zamek);
     trzymane.push_back(nowe);
     return nowe;
 }

@@ -136,6 +136,15 @@ TEST(PlikSlownika, CzytajBajtySharesAHeldBufferOnlyWhileTheBytesAreTheSame)
     FileOps::writeAtomically(other, *first);
     EXPECT_EQ(CzytajBajty(other).get(), first.get());
     EXPECT_THROW((void)CzytajBajty(dir.filePath(QStringLiteral("brak.txt")).toStdString()), FileError);
+
+    // Long files that differ only in their last byte, or are the same.
+    const std::string dlugi(200000, 'x');
+    const std::string sciezka = fileWith(dir, dlugi + "a");
+    const std::shared_ptr<const std::string> pierwszy = CzytajBajty(sciezka);
+    FileOps::writeAtomically(sciezka, dlugi + "b");
+    EXPECT_EQ(*CzytajBajty(sciezka), dlugi + "b");
+    FileOps::writeAtomically(sciezka, dlugi + "a");
+    EXPECT_EQ(CzytajBajty(sciezka).get(), pierwszy.get());
 }
 
 struct SameRow {
