@@ -4,6 +4,9 @@
 #include "ticker/PlikSlownika.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <limits>
@@ -34,6 +37,10 @@ void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria
     // Equal folded bytes are exactly the texts TakieSame calls the same.
     std::unordered_set<std::string> znane{CaseFold::folded(WszystkieKategorie)};
     std::string klucz;
+    // Each spelling of a category is folded and looked for among the known
+    // ones only where it is first met; after that its number in the list is
+    // all a line needs.
+    std::unordered_map<std::string, std::uint32_t, HashTekstu, std::equal_to<>> pisownie;
     const bool wszystkie = kategoria == WszystkieKategorie;
 
     std::array<std::string_view, 3> pola;
@@ -45,13 +52,17 @@ void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria
             krotka = true;
             return false;
         }
-        CaseFold::fold(pola[2], klucz);
-        if (!znane.contains(klucz)) {
-            znane.insert(klucz);
-            stan.Kategorie->emplace_back(pola[2]);
+        auto pisownia = pisownie.find(pola[2]);
+        if (pisownia == pisownie.end()) {
+            CaseFold::fold(pola[2], klucz);
+            if (!znane.contains(klucz)) {
+                znane.insert(klucz);
+                stan.Kategorie->emplace_back(pola[2]);
+            }
+            pisownia = pisownie.emplace(pola[2], stan.Slowa.numerKategorii(pola[2])).first;
         }
         if (wszystkie || kategoria == pola[2])
-            stan.Slowa.ustaw(zachowane++, pola[0], pola[1], pola[2]);
+            stan.Slowa.ustawWpis(zachowane++, pola[0], pola[1], pisownia->second);
         return true;
     });
     if (krotka)

@@ -162,9 +162,37 @@ std::vector<std::string> PodzielLinie(std::string_view linia)
     return pola;
 }
 
+namespace {
+
+// The shape nearly every line has, "a";"b";"c" with no quote in a text and
+// nothing between the fields, read quote to quote. False for any other
+// shape, which the whole rule then reads.
+bool trzyPolaWCudzyslowach(std::string_view linia, std::array<std::string_view, 3>& pola)
+{
+    if (linia.empty() || linia[0] != '"')
+        return false;
+    std::size_t start = 1;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t koniec = linia.find('"', start);
+        if (koniec == std::string_view::npos)
+            return false;
+        const std::size_t dalej = koniec + 1;
+        if (k < 2 ? dalej + 1 >= linia.size() || linia[dalej] != ';' || linia[dalej + 1] != '"'
+                  : dalej < linia.size() && linia[dalej] == '"')
+            return false;
+        pola[k] = linia.substr(start, koniec - start);
+        start = dalej + 2;
+    }
+    return true;
+}
+
+} // namespace
+
 std::size_t PodzielLinieNaTrzy(std::string_view linia, std::array<std::string_view, 3>& pola,
                                std::array<std::string, 3>& bufory)
 {
+    if (trzyPolaWCudzyslowach(linia, pola))
+        return 3;
     return splitFields(
         linia, 3, [&pola](std::size_t k, std::string_view pole) { pola[k] = pole; },
         [&bufory](std::size_t k) -> std::string& { return bufory[k]; });

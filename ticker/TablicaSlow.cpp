@@ -74,17 +74,17 @@ void TablicaSlow::dopasuj()
 
 std::uint32_t TablicaSlow::numerKategorii(std::string_view kategoria)
 {
+    kategoria = kategoria.substr(0, kKategoria);
     if (kategoria.empty())
         return 0;
-    klucz_.assign(kategoria);
-    const auto it = numery_.find(klucz_);
+    const auto it = numery_.find(kategoria);
     if (it != numery_.end())
         return it->second;
     if (kategorie_.size() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("too many categories");
     const auto numer = static_cast<std::uint32_t>(kategorie_.size());
-    kategorie_.push_back(klucz_);
-    numery_.emplace(klucz_, numer);
+    kategorie_.emplace_back(kategoria);
+    numery_.emplace(kategoria, numer);
     return numer;
 }
 
@@ -102,10 +102,17 @@ std::optional<std::size_t> TablicaSlow::miejsceWPliku(std::string_view tekst) co
 
 void TablicaSlow::ustaw(std::size_t i, std::string_view angielski, std::string_view polski, std::string_view kategoria)
 {
+    ustawWpis(i, angielski, polski, numerKategorii(kategoria));
+}
+
+void TablicaSlow::ustawWpis(std::size_t i, std::string_view angielski, std::string_view polski, std::uint32_t kategoria)
+{
+    if (kategoria >= kategorie_.size())
+        throw std::out_of_range("no such category");
     polski = polski.substr(0, kPolski);
     angielski = angielski.substr(0, kAngielski);
     Wpis& w = wpisy_.at(i);
-    w.kategoria = numerKategorii(kategoria.substr(0, kKategoria));
+    w.kategoria = kategoria;
     w.dlugoscPolski = static_cast<std::uint8_t>(polski.size());
     w.dlugoscAngielski = static_cast<std::uint8_t>(angielski.size());
 

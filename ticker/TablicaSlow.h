@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -11,6 +12,13 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// Hashes a std::string key from a std::string_view as well, so that a
+// lookup makes no string.
+struct HashTekstu {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view tekst) const noexcept { return std::hash<std::string_view>{}(tekst); }
+};
 
 // The word list's entries, held compactly: the texts stay where they are in
 // the dictionary file's bytes (a buffer shared with whoever else holds the
@@ -41,6 +49,11 @@ public:
     // Throws std::length_error when the texts outgrow what the entries can
     // address.
     void ustaw(std::size_t i, std::string_view angielski, std::string_view polski, std::string_view kategoria);
+    // The number under which entries name this category, cut to its
+    // capacity; a category met for the first time gets the next one.
+    [[nodiscard]] std::uint32_t numerKategorii(std::string_view kategoria);
+    // Sets entry i as ustaw does, its category given by its number.
+    void ustawWpis(std::size_t i, std::string_view angielski, std::string_view polski, std::uint32_t kategoria);
     // Gives back the room of the list's own buffer that no text uses.
     void dopasuj();
     // Keeps the first n entries; new ones have empty texts.
@@ -89,7 +102,6 @@ private:
         std::uint8_t dlugoscAngielski = 0;
         std::uint8_t dlugoscPolski = 0;
     };
-    [[nodiscard]] std::uint32_t numerKategorii(std::string_view kategoria);
     [[nodiscard]] std::string_view tekst(std::size_t miejsce, std::size_t dlugosc) const;
     [[nodiscard]] std::optional<std::size_t> miejsceWPliku(std::string_view tekst) const;
 
@@ -99,6 +111,5 @@ private:
     std::vector<Wpis> wpisy_;
     // Category 0 is the empty one.
     std::vector<std::string> kategorie_{std::string()};
-    std::unordered_map<std::string, std::uint32_t> numery_;
-    std::string klucz_;
+    std::unordered_map<std::string, std::uint32_t, HashTekstu, std::equal_to<>> numery_;
 };
