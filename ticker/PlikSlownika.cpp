@@ -64,10 +64,10 @@ std::shared_ptr<const std::string> CzytajBajty(const std::string& plik)
             przeczytane += kawalek.size();
             return !takieSame.empty();
         });
-        for (const auto& bufor : takieSame) {
-            if (calosc && bufor->size() == przeczytane)
-                return bufor;
-        }
+        const auto wszystkie = std::find_if(takieSame.begin(), takieSame.end(),
+                                            [&](const auto& bufor) { return bufor->size() == przeczytane; });
+        if (calosc && wszystkie != takieSame.end())
+            return *wszystkie;
     }
     auto nowe = std::make_shared<const std::string>(FileOps::readAll(plik));
     const std::scoped_lock blokada(zamek);
@@ -270,7 +270,8 @@ std::size_t PoliczLinie(std::string_view tekst)
     const __m128i zero = _mm_setzero_si128();
     __m128i suma = zero;
     while (i + 16 <= n) {
-        const std::size_t koniec = std::min(n, i + 255 * 16);
+        constexpr std::size_t kNajwiecejBajtow = std::size_t{255} * 16;
+        const std::size_t koniec = std::min(n, i + kNajwiecejBajtow);
         __m128i liczby = zero;
         for (; i + 16 <= koniec; i += 16) {
             const __m128i bajty = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tekst.data() + i));
