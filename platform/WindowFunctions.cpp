@@ -2,13 +2,19 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <xcb/xcb.h>
 
 void allowOnlyMoveAndClose(QWidget* window)
@@ -45,4 +51,103 @@ void undoMinimise(QWidget* window, const QEvent* event)
             window->activateWindow();
         }
     });
+}
+
+namespace {
+
+// What putPixels needs of one window, looked up once.
+struct Target {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t window = 0;
+    xcb_gcontext_t gc = 0;
+    bool usable = false;
+    // A part narrower than the picture is packed here first.
+    std::vector<std::uint32_t> packed;
+};
+
+// Whether the window's pixels are 32-bit little-endian words of 8-bit red,
+// green and blue, the layout of QImage::Format_RGB32.
+bool takesRgb32(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    bool usable = geometry != nullptr && attributes != nullptr && geometry->depth == 24;
+    if (usable) {
+        bool format = false;
+        for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem > 0; xcb_format_next(&it))
+            format = format || (it.data->depth == 24 && it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32);
+        bool visual = false;
+        for (auto screen = xcb_setup_roots_iterator(setup); screen.rem > 0; xcb_screen_next(&screen)) {
+            for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem > 0; xcb_depth_next(&depth)) {
+                for (auto v = xcb_depth_visuals_iterator(depth.data); v.rem > 0; xcb_visualtype_next(&v)) {
+                    if (v.data->visual_id == attributes->visual)
+                        visual = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xFF0000u &&
+                                 v.data->green_mask == 0xFF00u && v.data->blue_mask == 0xFFu;
+                }
+            }
+        }
+        usable = format && visual;
+    }
+    std::free(geometry);
+    std::free(attributes);
+    return usable;
+}
+
+} // namespace
+
+bool putPixels(QWidget* window, const QImage& picture, const QRect& part, const QPoint& place)
+{
+    static const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr || picture.format() != QImage::Format_RGB32 ||
+        !picture.rect().contains(part))
+        return false;
+    static Target target;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (target.connection != connection || target.window != id) {
+        if (target.gc != 0 && target.connection == connection)
+            xcb_free_gc(connection, target.gc);
+        target = Target{connection, id, 0, takesRgb32(connection, id), {}};
+        if (target.usable) {
+            target.gc = xcb_generate_id(connection);
+            const std::uint32_t noExposures = 0;
+            xcb_create_gc(connection, target.gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+        }
+    }
+    if (!target.usable)
+        return false;
+    if (part.isEmpty())
+        return true;
+    const auto width = static_cast<std::size_t>(part.width());
+    const std::uint32_t* pixels = nullptr;
+    std::size_t stride = 0;
+    if (part.width() == picture.width()) {
+        pixels = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(part.y()));
+        stride = static_cast<std::size_t>(picture.bytesPerLine()) / 4;
+    } else {
+        target.packed.resize(width * static_cast<std::size_t>(part.height()));
+        for (int y = 0; y < part.height(); ++y)
+            std::memcpy(&target.packed[static_cast<std::size_t>(y) * width],
+                        reinterpret_cast<const std::uint32_t*>(picture.constScanLine(part.y() + y)) + part.x(),
+                        width * 4);
+        pixels = target.packed.data();
+        stride = width;
+    }
+    // Large parts go in bands of rows that fit in one request.
+    const std::size_t requestBytes = xcb_get_maximum_request_length(connection) * std::size_t{4} - 32;
+    const int band = static_cast<int>(std::max<std::size_t>(1, requestBytes / (stride * 4)));
+    for (int y = 0; y < part.height(); y += band) {
+        const int rows = std::min(band, part.height() - y);
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, target.gc, static_cast<std::uint16_t>(stride),
+                      static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(place.x() + part.x()),
+                      static_cast<std::int16_t>(place.y() + part.y() + y), 0, 24,
+                      static_cast<std::uint32_t>(stride * 4 * static_cast<std::size_t>(rows)),
+                      reinterpret_cast<const std::uint8_t*>(pixels + static_cast<std::size_t>(y) * stride));
+    }
+    xcb_flush(connection);
+    return true;
 }

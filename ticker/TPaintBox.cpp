@@ -1,14 +1,18 @@
 #include "ticker/TPaintBox.h"
 
 #include "platform/Cp1250.h"
+#include "platform/WindowFunctions.h"
 #include "ticker/KlatkaTickera.h"
 
 #include <QEvent>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -16,6 +20,34 @@ namespace {
 constexpr std::size_t kSzerokosciNajwiecej = std::size_t{1} << 16;
 // Rendered texts beyond those on the strip are dropped once there are more.
 constexpr std::size_t kObrazyNajwiecej = 64;
+
+// The smallest rectangle holding every pixel in which two pictures of one
+// size differ.
+QRect roznica(const QImage& a, const QImage& b)
+{
+    int lewo = a.width();
+    int prawo = -1;
+    int gora = -1;
+    int dol = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        int x = 0;
+        while (x < a.width() && p[x] == q[x])
+            ++x;
+        if (x == a.width())
+            continue;
+        int ostatni = a.width() - 1;
+        while (p[ostatni] == q[ostatni])
+            --ostatni;
+        lewo = std::min(lewo, x);
+        prawo = std::max(prawo, ostatni);
+        if (gora < 0)
+            gora = y;
+        dol = y;
+    }
+    return gora < 0 ? QRect() : QRect(QPoint(lewo, gora), QPoint(prawo, dol));
+}
 
 } // namespace
 
@@ -26,6 +58,7 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent), metrics_(font())
 
 void TPaintBox::wyczysc()
 {
+    zakonczMalowanie();
     adoptSize();
     surface_.fill(Qt::transparent);
     napisy_.clear();
@@ -64,24 +97,25 @@ int TPaintBox::szerokosc() const
 
 int TPaintBox::szerokoscTekstu(std::string_view tekst)
 {
-    std::string key(tekst);
-    if (const auto found = szerokosci_.find(key); found != szerokosci_.end())
+    if (const auto found = szerokosci_.find(tekst); found != szerokosci_.end())
         return found->second;
     if (szerokosci_.size() >= kSzerokosciNajwiecej)
         szerokosci_.clear();
     const int w = metrics_.horizontalAdvance(Cp1250::toUnicode(tekst));
-    szerokosci_.emplace(std::move(key), w);
+    szerokosci_.emplace(std::string(tekst), w);
     return w;
 }
 
 const QImage& TPaintBox::obrazTekstu(std::string_view tekst, std::uint32_t kolor)
 {
-    std::string key(tekst);
-    key.append(reinterpret_cast<const char*>(&kolor), sizeof kolor);
-    Obraz& obraz = obrazy_[key];
+    auto found = obrazy_.find(tekst);
+    if (found == obrazy_.end())
+        found = obrazy_.emplace(std::string(tekst), Obraz{}).first;
+    Obraz& obraz = found->second;
     obraz.klatka = klatka_;
-    if (!obraz.image.isNull())
+    if (!obraz.image.isNull() && obraz.kolor == kolor)
         return obraz.image;
+    obraz.kolor = kolor;
     // A margin round the line for glyphs that reach past their advance.
     const QSizeF logical(szerokoscTekstu(tekst) + 2 * kMargines, metrics_.height() + 2 * kMargines);
     QImage image(QSize(static_cast<int>(std::ceil(logical.width() * ratio_)),
@@ -103,7 +137,7 @@ void TPaintBox::rysujTekst(int x, int y, std::string_view tekst, std::uint32_t k
     // The frame began on a clean surface: its erase is done.
     if (kolor == Ticker::KolorPaska)
         return;
-    adoptSize();
+    przygotujPowierzchnie();
     napisy_.push_back({x, y, std::string(tekst)});
     const int w = szerokoscTekstu(tekst);
     if (kolor == Ticker::KolorTekstu && x + w > 0) {
@@ -115,8 +149,7 @@ void TPaintBox::rysujTekst(int x, int y, std::string_view tekst, std::uint32_t k
     if (x >= width() || x + w + kMargines <= 0)
         return;
     const QImage& image = obrazTekstu(tekst, kolor);
-    QPainter painter(&surface_);
-    painter.drawImage(QPoint(x - kMargines, y - kMargines), image);
+    malarz().drawImage(QPoint(x - kMargines, y - kMargines), image);
 }
 
 void TPaintBox::zacznijKlatke()
@@ -136,26 +169,109 @@ void TPaintBox::zakonczKlatke()
 
 void TPaintBox::wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t kolor)
 {
-    adoptSize();
+    przygotujPowierzchnie();
     if (prawo <= lewo || dol <= gora || lewo >= width() || prawo <= 0)
         return;
-    QPainter painter(&surface_);
-    painter.fillRect(QRect(QPoint(lewo, gora), QPoint(prawo - 1, dol - 1)), QColor::fromRgb(kolor));
+    malarz().fillRect(QRect(QPoint(lewo, gora), QPoint(prawo - 1, dol - 1)), QColor::fromRgb(kolor));
 }
 
 void TPaintBox::rysujObrazek(int x, int y)
 {
-    adoptSize();
+    przygotujPowierzchnie();
     if (separator_.isNull() || x >= width() || x + separator_.deviceIndependentSize().width() <= 0)
         return;
-    QPainter painter(&surface_);
-    painter.drawImage(QPoint(x, y), separator_);
+    malarz().drawImage(QPoint(x, y), separator_);
+}
+
+QPainter& TPaintBox::malarz()
+{
+    if (!malarz_)
+        malarz_.emplace(&surface_);
+    return *malarz_;
+}
+
+void TPaintBox::zakonczMalowanie() const
+{
+    malarz_.reset();
+}
+
+void TPaintBox::przygotujPowierzchnie()
+{
+    if (surface_.isNull() || size() != rozmiar_)
+        adoptSize();
 }
 
 void TPaintBox::pokazKlatke()
 {
     przygotujTlo();
-    repaint();
+    if (!wyslijDoOkna())
+        repaint();
+}
+
+bool TPaintBox::wyslijDoOkna()
+{
+    bool calosc = std::exchange(calosc_, false);
+    if (tlo_.isNull() || ratio_ != std::floor(ratio_)) {
+        wprost_ = false;
+        return false;
+    }
+    if (doOkna_.size() != tlo_.size() || wOknie_.size() != tlo_.size()) {
+        doOkna_ = QImage(tlo_.size(), QImage::Format_RGB32);
+        wOknie_ = QImage(tlo_.size(), QImage::Format_RGB32);
+        calosc = true;
+    }
+    // The frame's premultiplied pixels over the opaque skin, row by row: a
+    // painter would cost more to set up than the few pixels it blends.
+    for (int y = 0; y < doOkna_.height(); ++y) {
+        const auto* tlo = reinterpret_cast<const QRgb*>(tlo_.constScanLine(y));
+        const auto* klatka = reinterpret_cast<const QRgb*>(surface_.constScanLine(y));
+        auto* wynik = reinterpret_cast<QRgb*>(doOkna_.scanLine(y));
+        for (int x = 0; x < doOkna_.width(); ++x) {
+            const QRgb p = klatka[x];
+            const unsigned a = qAlpha(p);
+            if (a == 0) {
+                wynik[x] = tlo[x];
+            } else if (a == 255) {
+                wynik[x] = p;
+            } else {
+                const QRgb t = tlo[x];
+                const auto kanal = [a](unsigned z, unsigned pod) { return z + (pod * (255 - a) + 127) / 255; };
+                wynik[x] = qRgb(static_cast<int>(kanal(qRed(p), qRed(t))), static_cast<int>(kanal(qGreen(p), qGreen(t))),
+                                static_cast<int>(kanal(qBlue(p), qBlue(t))));
+            }
+        }
+    }
+    if (!wprost_) {
+        calosc = true;
+        // From now on Qt's copy of the box holds the skin alone, never an
+        // old frame; the window shows it only until the frame below.
+        wprost_ = true;
+        repaint();
+        if (QWindow* handle = window()->windowHandle(); handle != oknoObserwowane_ && handle != nullptr) {
+            handle->installEventFilter(this);
+            oknoObserwowane_ = handle;
+        }
+    }
+    const QRect zmiana = calosc ? doOkna_.rect() : roznica(doOkna_, wOknie_);
+    wprost_ = putPixels(window(), doOkna_, zmiana, mapTo(window(), QPoint(0, 0)) * static_cast<int>(ratio_));
+    if (!wprost_)
+        update();
+    std::swap(doOkna_, wOknie_);
+    return wprost_;
+}
+
+bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // After Qt has shown its copy of an uncovered window, the frame again.
+    if (event->type() == QEvent::Expose && wprost_)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                calosc_ = true;
+                wyslijDoOkna();
+            },
+            Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TPaintBox::przygotujTlo()
@@ -177,6 +293,7 @@ void TPaintBox::przygotujTlo()
 void TPaintBox::zapomnijTlo()
 {
     tlo_ = QImage();
+    wprost_ = false;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
@@ -185,10 +302,14 @@ void TPaintBox::paintEvent(QPaintEvent*)
     // Inside the copy of the skin beneath, the box itself is not there.
     if (rysujeTlo_)
         return;
+    zakonczMalowanie();
     QPainter painter(this);
     if (!tlo_.isNull())
         painter.drawImage(QPoint(0, 0), tlo_);
-    painter.drawImage(QPoint(0, 0), surface_);
+    if (wprost_)
+        calosc_ = true;
+    else
+        painter.drawImage(QPoint(0, 0), surface_);
 }
 
 void TPaintBox::resizeEvent(QResizeEvent*)
@@ -205,6 +326,7 @@ void TPaintBox::moveEvent(QMoveEvent*)
 void TPaintBox::adoptSize()
 {
     const qreal ratio = devicePixelRatioF();
+    rozmiar_ = size();
     const QSize device(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
     if (device == surface_.size() && ratio == ratio_ && !surface_.isNull())
         return;
@@ -213,6 +335,7 @@ void TPaintBox::adoptSize()
         zapomnijTlo();
     }
     ratio_ = ratio;
+    zakonczMalowanie();
     // What was drawn stays where it was; new area starts empty.
     QImage grown(device, QImage::Format_ARGB32_Premultiplied);
     grown.setDevicePixelRatio(ratio);

@@ -5,10 +5,14 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,8 +33,16 @@ class TPaintBox final : public QWidget, public Plotno {
 public:
     explicit TPaintBox(QWidget* parent = nullptr);
 
-    [[nodiscard]] QImage& surface() { return surface_; }
-    [[nodiscard]] const QImage& surface() const { return surface_; }
+    [[nodiscard]] QImage& surface()
+    {
+        zakonczMalowanie();
+        return surface_;
+    }
+    [[nodiscard]] const QImage& surface() const
+    {
+        zakonczMalowanie();
+        return surface_;
+    }
     // Drops everything drawn so far.
     void wyczysc();
 
@@ -72,26 +84,52 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Obraz {
         QImage image;
+        std::uint32_t kolor = 0;
         std::uint64_t klatka = 0;
+    };
+    // Texts are looked up by their bytes, with no copy made for the lookup.
+    struct Skrot {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view tekst) const noexcept { return std::hash<std::string_view>{}(tekst); }
     };
 
     void updateTickerFont();
     // A hidden widget gets its resize event only when shown; frames may
     // draw before that. The image follows the size and the pixel ratio.
     void adoptSize();
+    // The same, but the pixel ratio is looked at only when a frame begins.
+    void przygotujPowierzchnie();
+    // One painter serves a whole frame's drawing.
+    QPainter& malarz();
+    void zakonczMalowanie() const;
     const QImage& obrazTekstu(std::string_view tekst, std::uint32_t kolor);
     // Copies what the window shows under the box; until then, and after a
     // change of size or pixel ratio, the box is painted over its parent.
     void przygotujTlo();
     void zapomnijTlo();
+    // On X11 at a whole pixel ratio, the frame over the skin copy goes
+    // straight to the window's pixels.
+    bool wyslijDoOkna();
 
     QImage surface_;
+    QSize rozmiar_;
+    mutable std::optional<QPainter> malarz_;
     QImage separator_;
     QImage tlo_;
+    // What goes to the window, and what went there last: only the part
+    // that differs is sent.
+    QImage doOkna_;
+    QImage wOknie_;
+    // Frames go straight to the window; Qt's copy of the box holds the skin.
+    bool wprost_ = false;
+    // Qt has painted its copy over the box: the next frame goes whole.
+    bool calosc_ = true;
+    QObject* oknoObserwowane_ = nullptr;
     bool rysujeTlo_ = false;
     QFont tickerFont_;
     QFontMetrics metrics_;
@@ -101,6 +139,6 @@ private:
     qreal ratio_ = 1.0;
     std::uint64_t klatka_ = 0;
     std::vector<Napis> napisy_;
-    std::unordered_map<std::string, int> szerokosci_;
-    std::unordered_map<std::string, Obraz> obrazy_;
+    std::unordered_map<std::string, int, Skrot, std::equal_to<>> szerokosci_;
+    std::unordered_map<std::string, Obraz, Skrot, std::equal_to<>> obrazy_;
 };
