@@ -87,8 +87,10 @@ DISPLAY=$conky_display conky -c "$tmp/conky.conf" >/dev/null 2>&1 &
 conky_pid=$!
 pids+=("$conky_pid")
 
-# utime + stime in clock ticks.
-ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12+$13}'; }
+# CPU time of all the process's threads in nanoseconds (the scheduler's own
+# count: clock ticks of 10 ms are too coarse for a program that runs for
+# about a tenth of a millisecond a frame).
+ticks() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d\n", s }'; }
 sleep "$settle"
 declare -A t0
 for p in "$slownik_pid" "$slownik_x" "$conky_pid" "$conky_x"; do t0[$p]=$(ticks "$p"); done
@@ -103,8 +105,7 @@ if [ -n "$shots" ]; then
   DISPLAY=$conky_display import -window root -crop 500x120+150+150 "$shots/conky.png"
 fi
 
-hz=$(getconf CLK_TCK)
-pct() { awk -v t="$1" -v hz="$hz" -v s="$span" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
+pct() { awk -v t="$1" -v s="$span" 'BEGIN { printf "%.3f", 100 * t / 1e9 / s }'; }
 mb() { awk -v k="$(awk "/^$2:/ {print \$2}" "/proc/$1/status")" 'BEGIN { printf "%.1f", k / 1024 }'; }
 printf '%-8s %12s %12s %12s %10s %14s\n' program "program [%]" "X server [%]" "together [%]" "RSS [MB]" "peak RSS [MB]"
 for name in slownik conky; do
@@ -114,4 +115,9 @@ for name in slownik conky; do
   printf '%-8s %12s %12s %12s %10s %14s\n' "$name" "$(pct "$dp")" "$(pct "$dx")" "$(pct $((dp + dx)))" \
     "$(mb "$p" VmRSS)" "$(mb "$p" VmHWM)"
 done
+if [ -r "/proc/$slownik_pid/stat" ] && [ -r "/proc/$conky_pid/stat" ]; then
+  awk -v a=$(( ${t1[$slownik_pid]} - ${t0[$slownik_pid]} + ${t1[$slownik_x]} - ${t0[$slownik_x]} )) \
+      -v b=$(( ${t1[$conky_pid]} - ${t0[$conky_pid]} + ${t1[$conky_x]} - ${t0[$conky_x]} )) \
+      'BEGIN { if (b > 0) printf "slownik with its X server uses %.0f %% of what conky with its X server uses\n", 100 * a / b }'
+fi
 echo "CPU over ${span%.*} s after a ${settle} s settle, each program alone on its own Xvfb (one core = 100 %)."

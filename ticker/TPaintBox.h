@@ -106,6 +106,9 @@ private:
     void przygotujPowierzchnie();
     // One painter serves a whole frame's drawing.
     QPainter& malarz();
+    // A premultiplied picture over the surface, its top-left corner at a
+    // logical point.
+    void naloz(QPoint miejsce, const QImage& obraz);
     void zakonczMalowanie() const;
     const QImage& obrazTekstu(std::string_view tekst, std::uint32_t kolor);
     // Copies what the window shows under the box; until then, and after a
@@ -120,6 +123,7 @@ private:
     QSize rozmiar_;
     mutable std::optional<QPainter> malarz_;
     QImage separator_;
+    qint64 separatorZrodlo_ = 0;
     QImage tlo_;
     // What goes to the window, and what went there last: only the part
     // that differs is sent.
