@@ -335,7 +335,7 @@ void TForm1::WczytajSlownik(const std::string& plik)
 
 void TForm1::WyswietlSlowa()
 {
-    PaintBox1->setSeparator(SpacjaImg->pictureFor(PaintBox1->devicePixelRatioF()));
+    PaintBox1->setSeparator(SpacjaImg->pictureFor(PaintBox1->gestosc()));
     PaintBox1->zacznijKlatke();
     Ticker::WyswietlSlowa(*this, Ustawienia.Piksele, *PaintBox1);
     PaintBox1->zakonczKlatke();

@@ -21,34 +21,6 @@ constexpr std::size_t kSzerokosciNajwiecej = std::size_t{1} << 16;
 // Rendered texts beyond those on the strip are dropped once there are more.
 constexpr std::size_t kObrazyNajwiecej = 64;
 
-// The smallest rectangle holding every pixel in which two pictures of one
-// size differ.
-QRect roznica(const QImage& a, const QImage& b)
-{
-    int lewo = a.width();
-    int prawo = -1;
-    int gora = -1;
-    int dol = -1;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        int x = 0;
-        while (x < a.width() && p[x] == q[x])
-            ++x;
-        if (x == a.width())
-            continue;
-        int ostatni = a.width() - 1;
-        while (p[ostatni] == q[ostatni])
-            --ostatni;
-        lewo = std::min(lewo, x);
-        prawo = std::max(prawo, ostatni);
-        if (gora < 0)
-            gora = y;
-        dol = y;
-    }
-    return gora < 0 ? QRect() : QRect(QPoint(lewo, gora), QPoint(prawo, dol));
-}
-
 } // namespace
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent), metrics_(font())
@@ -268,25 +240,43 @@ bool TPaintBox::wyslijDoOkna()
         calosc = true;
     }
     // The frame's premultiplied pixels over the opaque skin, row by row: a
-    // painter would cost more to set up than the few pixels it blends.
-    for (int y = 0; y < doOkna_.height(); ++y) {
-        const auto* tlo = reinterpret_cast<const QRgb*>(tlo_.constScanLine(y));
-        const auto* klatka = reinterpret_cast<const QRgb*>(surface_.constScanLine(y));
-        auto* wynik = reinterpret_cast<QRgb*>(doOkna_.scanLine(y));
-        for (int x = 0; x < doOkna_.width(); ++x) {
+    // painter would cost more to set up than the few pixels it blends. On
+    // the way, where the result differs from what the window shows.
+    const int w = doOkna_.width();
+    const int h = doOkna_.height();
+    const auto linia = [](const QImage& obraz, int y) {
+        return reinterpret_cast<const QRgb*>(obraz.constBits() + y * obraz.bytesPerLine());
+    };
+    auto* wynikBity = doOkna_.bits();
+    const qsizetype wynikLinia = doOkna_.bytesPerLine();
+    QRect zmiana;
+    for (int y = 0; y < h; ++y) {
+        const QRgb* tlo = linia(tlo_, y);
+        const QRgb* klatka = linia(surface_, y);
+        const QRgb* bylo = linia(wOknie_, y);
+        auto* wynik = reinterpret_cast<QRgb*>(wynikBity + y * wynikLinia);
+        int pierwszy = w;
+        int ostatni = -1;
+        for (int x = 0; x < w; ++x) {
             const QRgb p = klatka[x];
             const unsigned a = qAlpha(p);
+            QRgb v = p;
             if (a == 0) {
-                wynik[x] = tlo[x];
-            } else if (a == 255) {
-                wynik[x] = p;
-            } else {
+                v = tlo[x];
+            } else if (a != 255) {
                 const QRgb t = tlo[x];
                 const auto kanal = [a](unsigned z, unsigned pod) { return z + (pod * (255 - a) + 127) / 255; };
-                wynik[x] = qRgb(static_cast<int>(kanal(qRed(p), qRed(t))), static_cast<int>(kanal(qGreen(p), qGreen(t))),
-                                static_cast<int>(kanal(qBlue(p), qBlue(t))));
+                v = qRgb(static_cast<int>(kanal(qRed(p), qRed(t))), static_cast<int>(kanal(qGreen(p), qGreen(t))),
+                         static_cast<int>(kanal(qBlue(p), qBlue(t))));
+            }
+            wynik[x] = v;
+            if (v != bylo[x]) {
+                pierwszy = std::min(pierwszy, x);
+                ostatni = x;
             }
         }
+        if (ostatni >= 0)
+            zmiana |= QRect(pierwszy, y, ostatni - pierwszy + 1, 1);
     }
     if (!wprost_) {
         calosc = true;
@@ -299,7 +289,8 @@ bool TPaintBox::wyslijDoOkna()
             oknoObserwowane_ = handle;
         }
     }
-    const QRect zmiana = calosc ? doOkna_.rect() : roznica(doOkna_, wOknie_);
+    if (calosc)
+        zmiana = doOkna_.rect();
     wprost_ = putPixels(window(), doOkna_, zmiana, mapTo(window(), QPoint(0, 0)) * static_cast<int>(ratio_));
     if (!wprost_)
         update();

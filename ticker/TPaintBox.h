@@ -58,6 +58,8 @@ public:
     // The picture rysujObrazek draws, its key colour already transparent.
     void setSeparator(const QImage& picture);
     [[nodiscard]] const QFont& tickerFont() const { return tickerFont_; }
+    // The device pixel ratio the surface was made for, as of the last frame.
+    [[nodiscard]] qreal gestosc() const { return ratio_; }
 
     // The texts drawn since the frame began, left to right as drawn.
     struct Napis {
