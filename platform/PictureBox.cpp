@@ -23,14 +23,14 @@ void PictureBox::setSkin(const QString& resource, bool keyed)
 {
     QString denseName = resource;
     denseName.insert(denseName.lastIndexOf(u'.'), QLatin1String("@2x"));
-    QImage picture(resource);
+    QImage plain(resource);
     QImage dense(denseName);
     if (keyed) {
-        picture = KeyedPicture::transparentKey(picture);
+        plain = KeyedPicture::transparentKey(plain);
         dense = KeyedPicture::transparentKey(dense);
     }
     dense.setDevicePixelRatio(2);
-    setPicture(picture, dense);
+    setPicture(plain, dense);
 }
 
 const QImage& PictureBox::pictureFor(qreal ratio) const

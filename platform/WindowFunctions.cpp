@@ -138,7 +138,8 @@ bool putPixels(QWidget* window, const QImage& picture, const QRect& part, const 
         stride = width;
     }
     // Large parts go in bands of rows that fit in one request.
-    const std::size_t requestBytes = xcb_get_maximum_request_length(connection) * std::size_t{4} - 32;
+    constexpr std::size_t requestHeader = 32;
+    const std::size_t requestBytes = xcb_get_maximum_request_length(connection) * std::size_t{4} - requestHeader;
     const int band = static_cast<int>(std::max<std::size_t>(1, requestBytes / (stride * 4)));
     for (int y = 0; y < part.height(); y += band) {
         const int rows = std::min(band, part.height() - y);
