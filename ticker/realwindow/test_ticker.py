@@ -95,6 +95,24 @@ class TickerTest(unittest.TestCase):
         # Entries follow each other 20 px apart: short gaps between texts.
         self.assertTrue(any(15 <= g <= 22 for g in gaps({x for x, _ in ink_pixels(rows2)}, width)))
 
+    def test_texts_return_at_once_when_the_window_is_shown_again(self):
+        # One frame in ten seconds: between frames the strip's pixels are all
+        # that shows the texts, and the window system loses them while the
+        # strip is minimised. They come back with the window, not with the
+        # next frame.
+        (self.app / "konfig.cfg").write_bytes(settings(piksele=200, interwal=10000))
+        proc = self.x.start(self.app)
+        win = self.x.window_of(proc.pid, title="Orlenta Vandra ")
+        wait_for(lambda: len(white_pixels(self.box_pixels(win)[0])) > 100, timeout=25, what="the first frame")
+        shown = white_pixels(self.box_pixels(win)[0])
+        first_frame = time.monotonic()
+        self.x.xdotool("windowminimize", "--sync", win)
+        self.assertFalse(self.x.is_viewable(win))
+        self.x.xdotool("windowactivate", "--sync", win)
+        wait_for(lambda: white_pixels(self.box_pixels(win)[0]) == shown, timeout=3, what="the texts back")
+        self.assertLess(time.monotonic() - first_frame, 8, "too slow to tell from the next frame")
+        self.shot("shown-again")
+
     def test_broken_dictionary_shows_the_error_box_then_the_fallback(self):
         # A line with two fields in the middle of the file.
         (self.app / "slownik.txt").write_bytes(b'"one";"jeden";"a"\r\n"two";"dwa"\r\n"three";"trzy";"a"\r\n')
