@@ -62,7 +62,7 @@ void Ticker::WyswietlSlowa(StanSlow& stan, std::int32_t piksele, Plotno& plotno)
         return w + Odstep + (i == n - 1 ? OdstepPoOstatnim : 0);
     };
 
-    // 1. Retire the entries that have left the strip. Once the walk has gone
+    // Retire the entries that have left the strip. Once the walk has gone
     // round the whole list, every further round is alike: skip whole rounds
     // but the last, so a huge step costs at most two rounds of measuring.
     std::int64_t pozycja = stan.PozycjaX;
@@ -85,7 +85,7 @@ void Ticker::WyswietlSlowa(StanSlow& stan, std::int32_t piksele, Plotno& plotno)
     stan.PozycjaX = static_cast<std::int32_t>(pozycja);
     stan.PierwszeSlowo = pierwsze;
 
-    // 2 and 3. Erase each entry where the previous frame drew it, draw it one
+    // Erase each entry where the previous frame drew it, draw it one
     // step on, until an entry starts at or beyond the right edge.
     const int y = stan.PozycjaY;
     std::int64_t x = stan.PozycjaX;
@@ -104,7 +104,7 @@ void Ticker::WyswietlSlowa(StanSlow& stan, std::int32_t piksele, Plotno& plotno)
         }
     } while (x < plotno.szerokosc());
 
-    // 4. Bounded on both sides: beyond kGranica to the right nothing is
+    // The new position, bounded on both sides: beyond kGranica to the right nothing is
     // visible; below -kLewaGranica only a step that put the whole frame off the
     // strip can reach.
     stan.PozycjaX = static_cast<std::int32_t>(std::clamp(pozycja - piksele, -kLewaGranica, kGranica));

@@ -155,30 +155,30 @@ void TForm1::utworzMenu()
 
 void TForm1::FormCreate(const std::string& katalog)
 {
-    // 1. The program directory.
+    // The folder of the program and its files.
     KatalogProgramu = katalog.empty() ? ApplicationPaths::applicationDirectory() : katalog;
-    // 2. Qt widgets repaint double-buffered already.
-    // 3. The paint box draws in the window's font; its retained surface starts empty.
+    // Qt widgets repaint double-buffered already.
+    // The paint box draws in the window's font; its retained surface starts empty.
     PaintBox1->setFont(font());
-    // 4. The height of a text is the font's line height.
+    // The height of a text is the font's line height.
     PozycjaY = (PaintBox1->height() - QFontMetrics(PaintBox1->font()).height()) / 2;
-    // 5. The window still has its design width here.
+    // The window still has its design width here.
     PozycjaX = PaintBox1->width();
-    // 6.
+    // The settings file, or the first-run defaults where there is none.
     WczytajKonfiguracje();
-    // 7. The place is applied as it is, also off the visible screen.
+    // The place is applied as it is, also off the visible screen.
     move(Ustawienia.Lewo, Ustawienia.Gora);
     szerokoscZadana_ = std::clamp(Ustawienia.Szerokosc, MinimalnaSzerokosc, NajwiekszaSzerokosc);
     resize(szerokoscZadana_, Wysokosc);
     // A hidden window gets its resize event only when shown; lay out now.
     FormResize();
-    // 8.
+    // The ticker steps at the interval of the settings.
     Timer1->setInterval(Ustawienia.Interwal);
-    // 9.
+    // The word list beside the program.
     WczytajSlownik(KatalogProgramu + AppFiles::Dictionary);
-    // 10.
+    // The strip starts scrolling.
     Timer1->setEnabled(true);
-    // 11. The caption differs from the application title by a trailing space.
+    // The caption differs from the application title by a trailing space.
     setWindowTitle(windowTitle() + u' ');
 }
 
