@@ -1,6 +1,6 @@
 #include "online_update/Downloader.h"
 
-#include "online_update/autotests/TestHttpServer.h"
+#include "platform/testing/TestHttpServer.h"
 #include "online_update/DownloadError.h"
 #include "platform/FileOps.h"
 

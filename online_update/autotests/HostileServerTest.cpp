@@ -2,34 +2,24 @@
 // box within the download's limits, installs and merges nothing it should
 // not, and leaves the program responsive. The time to the failure box is
 // recorded for every case (ms_to_failure_box).
-#include "online_update/TDownloadDialog.h"
+#include "online_update/autotests/UpdateDialogFixture.h"
 
-#include "online_update/autotests/HostileHttpServer.h"
 #include "online_update/autotests/TestRelease.h"
-#include "online_update/autotests/TestSigner.h"
-#include "platform/FileOps.h"
-#include "platform/MessageBoxes.h"
-#include "ticker/PlikKonfiguracji.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <ostream>
-#include <fstream>
-#include <sys/stat.h>
 
 namespace {
 
 using namespace std::chrono_literals;
-using Behaviour = HostileHttpServer::Behaviour;
+using Behaviour = TestHttpServer::Behaviour;
 
 const QString kFailed =
     QStringLiteral("Nie udało się automatycznie zaktualizować programu.\r\nCzy chcesz pobrać pliki ręcznie?");
@@ -73,18 +63,10 @@ std::string pathOf(Stage stage)
     return {};
 }
 
-class HostileServerTest : public ::testing::Test {
+class HostileServerTest : public UpdateDialogFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(path("config")));
-        write("slownik.txt", kOldDictionary);
-        write("slownik", std::string(1234, 'p'));
-        write("update", "#!/bin/sh\ntouch update_started\n");
-        ASSERT_EQ(::chmod(path("update").c_str(), 0755), 0);
-        ASSERT_TRUE(PlikKonfiguracji::Zapisz(path("konfig.cfg"), TUstawienia::Domyslne()));
-
         // A healthy server of a newer version; each case spoils one request.
         server.route("/vandra/sprawdz.php", {.body = "1"});
         server.route("/vandra/slownik.manifest", {.body = release.manifest()});
@@ -92,10 +74,19 @@ protected:
         server.route("/vandra/slownik.txt", {.body = kNewDictionary});
         server.route("/vandra/slownik.exe", {.body = program});
 
-        form = std::make_unique<QWidget>();
-        dialog = new TDownloadDialog(form.get(), dir.path().toStdString() + "/", UpdateServer{server.baseUrl(), signer.publicKeyHex()});
-        dialog->setPageOpener([this](const QUrl& url) { opened.push_back(url); });
-        dialog->setProgramEnder([this] { ++programEnded; });
+        answer = [this](const BoxRecord&) {
+            if (failureBoxAtMs < 0) {
+                failureBoxAtMs = clock.elapsed();
+                longestGapMs = std::max(longestGapMs, failureBoxAtMs - lastTickMs);
+            }
+            // The dialog stays open with "ZAMKNIJ" and closes on a click.
+            QTimer::singleShot(0, dialog, [this] {
+                buttonAfterRun = dialog->SpeedButton1->text();
+                QTest::mouseClick(dialog->SpeedButton1, Qt::LeftButton, {}, QPoint(10, 10));
+            });
+            return BoxNo;
+        };
+        prepare(kOldDictionary, "#!/bin/sh\ntouch update_started\n", std::chrono::milliseconds(kHangGuardMs));
 
         // Stands for the strip's timer: it fires whenever window events run.
         ticker.setInterval(20);
@@ -107,38 +98,7 @@ protected:
             }
             lastTickMs = now;
         });
-        MessageBoxes::setResponder([this](const BoxRecord& box) {
-            boxes.push_back(box);
-            if (failureBoxAtMs < 0) {
-                failureBoxAtMs = clock.elapsed();
-                longestGapMs = std::max(longestGapMs, failureBoxAtMs - lastTickMs);
-            }
-            // The dialog stays open with "ZAMKNIJ" and closes on a click.
-            QTimer::singleShot(0, dialog, [this] {
-                buttonAfterRun = dialog->SpeedButton1->text();
-                QTest::mouseClick(dialog->SpeedButton1, Qt::LeftButton, {}, QPoint(10, 10));
-            });
-            return BoxNo;
-        });
-        QTimer::singleShot(kHangGuardMs, dialog, [this] {
-            ADD_FAILURE() << "the dialog was still open after " << kHangGuardMs << " ms";
-            dialog->done(0);
-        });
     }
-
-    void TearDown() override
-    {
-        MessageBoxes::setResponder({});
-        form.reset();
-    }
-
-    std::string path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
-    bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
-    void write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-    std::string read(const std::string& name) const { return FileOps::readAll(path(name)); }
 
     // Shows the dialog until it is closed; the clock starts with the showing.
     void run()
@@ -176,17 +136,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return lastTickMs > ticksBefore; }, 5000));
     }
 
-    QTemporaryDir dir;
-    HostileHttpServer server;
-    TestSigner signer;
     const std::string program = programBytes();
     const TestRelease release{.release = 2, .program = program, .dictionary = kNewDictionary};
-    std::unique_ptr<QWidget> form;
-    TDownloadDialog* dialog = nullptr;
-    std::vector<BoxRecord> boxes;
-    std::vector<QUrl> opened;
     QString buttonAfterRun;
-    int programEnded = 0;
     QTimer ticker;
     QElapsedTimer clock;
     qint64 failureBoxAtMs = -1;
@@ -214,7 +166,7 @@ class HostileServers : public HostileServerTest, public ::testing::WithParamInte
 TEST_P(HostileServers, EndInTheFailureBoxWithNothingInstalled)
 {
     const HostileRow& row = GetParam();
-    const HostileHttpServer::Route spoilt{row.behaviour, row.status, row.body, row.headers};
+    const TestHttpServer::Reply spoilt{row.behaviour, row.status, row.body, row.headers};
     if (row.stage == Stage::Everything) {
         for (const Stage stage : {Stage::Check, Stage::Manifest, Stage::ManifestSignature, Stage::Dictionary,
                                   Stage::Program})

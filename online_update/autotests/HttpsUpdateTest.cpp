@@ -1,7 +1,7 @@
 // The update over https against a local TLS server whose certificate comes
 // from a test certificate authority compiled into this test: trusted only
 // where it is named, bound to the server's name, never redirected to plain http.
-#include "online_update/autotests/TestHttpServer.h"
+#include "platform/testing/TestHttpServer.h"
 #include "online_update/autotests/TestRelease.h"
 #include "online_update/autotests/TestSigner.h"
 #include "online_update/UpdateProcedure.h"

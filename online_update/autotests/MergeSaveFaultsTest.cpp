@@ -1,7 +1,7 @@
 // The update's merge interrupted by a kill or by a full disk: slownik.txt
 // always holds the old or the merged lines, never a mix and never nothing,
 // and the downloaded dictionary is gone only once it has been merged.
-#include "online_update/autotests/TestHttpServer.h"
+#include "platform/testing/TestHttpServer.h"
 #include "online_update/autotests/TestRelease.h"
 #include "online_update/autotests/TestSigner.h"
 #include "online_update/TDownloadDialog.h"

@@ -1,15 +1,10 @@
-#include "online_update/TDownloadDialog.h"
+#include "online_update/autotests/UpdateDialogFixture.h"
 
 #include "online_update/BuiltInUpdateServer.h"
-#include "online_update/autotests/TestHttpServer.h"
-#include "online_update/autotests/TestRelease.h"
-#include "online_update/autotests/TestSigner.h"
 #include "online_update/SignatureVerifier.h"
-#include "platform/FileOps.h"
-#include "platform/MessageBoxes.h"
+#include "online_update/autotests/TestRelease.h"
 #include "platform/PictureBox.h"
 #include "platform/testing/TitleCentring.h"
-#include "ticker/PlikKonfiguracji.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -58,48 +53,23 @@ std::string programBytes()
 
 enum class Outcome { UpToDate, Installed, Failed };
 
-class DownloadDialogTest : public ::testing::Test {
+class DownloadDialogTest : public UpdateDialogFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(path("config")));
-        write("slownik.txt", kOldDictionary);
-        write("slownik", std::string(1234, 'p'));
-        // Stands in for the updater: tells which directory it was started in.
-        write("update", "#!/bin/sh\npwd > update_started.part && mv update_started.part update_started\n");
-        ASSERT_EQ(::chmod(path("update").c_str(), 0755), 0);
-        ASSERT_TRUE(PlikKonfiguracji::Zapisz(path("konfig.cfg"), TUstawienia::Domyslne()));
-        konfig = FileOps::readAll(path("konfig.cfg"));
-
-        form = std::make_unique<QWidget>();
-        dialog = new TDownloadDialog(form.get(), dir.path().toStdString() + "/", UpdateServer{server.baseUrl(), signer.publicKeyHex()});
-        dialog->setPageOpener([this](const QUrl& url) { opened.push_back(url); });
-        dialog->setProgramEnder([this] { ++programEnded; });
-        MessageBoxes::setResponder([this](const BoxRecord& box) {
-            boxes.push_back(box);
-            return answer(box);
-        });
-        // A showing that hangs is a failure, not a stuck test run.
-        QTimer::singleShot(60000, dialog, [this] {
-            ADD_FAILURE() << "the dialog was still open after a minute";
-            dialog->done(0);
-        });
+        answer = [](const BoxRecord& box) {
+            // The last box is closed by default, so that nothing is handed over.
+            if (box.text == kUpToDate)
+                return BoxOk;
+            if (box.text == kInstalled)
+                return BoxCancel;
+            return BoxNo;
+        };
+        // The updater's stand-in tells which directory it was started in.
+        prepare(kOldDictionary, "#!/bin/sh\npwd > update_started.part && mv update_started.part update_started\n",
+                60s);
+        konfig = read("konfig.cfg");
     }
-
-    void TearDown() override
-    {
-        MessageBoxes::setResponder({});
-        form.reset();
-    }
-
-    std::string path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
-    bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
-    void write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-    std::string read(const std::string& name) const { return FileOps::readAll(path(name)); }
 
     // The server of a newer release, its manifest signed.
     void publishNewer(const std::string& reply = "1")
@@ -160,24 +130,8 @@ protected:
         return exists("update_started");
     }
 
-    QTemporaryDir dir;
-    TestHttpServer server;
-    TestSigner signer;
     const std::string program = programBytes();
     std::string konfig;
-    std::unique_ptr<QWidget> form;
-    TDownloadDialog* dialog = nullptr;
-    std::vector<BoxRecord> boxes;
-    std::vector<QUrl> opened;
-    int programEnded = 0;
-    std::function<BoxButton(const BoxRecord&)> answer = [](const BoxRecord& box) {
-        // The last box is closed by default, so that nothing is handed over.
-        if (box.text == kUpToDate)
-            return BoxOk;
-        if (box.text == kInstalled)
-            return BoxCancel;
-        return BoxNo;
-    };
 };
 
 TEST_F(DownloadDialogTest, LayoutAsDesigned)

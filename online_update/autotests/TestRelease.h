@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online_update/autotests/TestHttpServer.h"
+#include "platform/testing/TestHttpServer.h"
 #include "online_update/autotests/TestSigner.h"
 #include "online_update/manifest/ElfPlatform.h"
 #include "online_update/manifest/ReleaseManifest.h"

@@ -1,7 +1,7 @@
 // The update procedure without a window, against a real HTTP server on
 // 127.0.0.1: which box each release on the server leads to, what was
 // requested, and what was merged and installed.
-#include "online_update/autotests/TestHttpServer.h"
+#include "platform/testing/TestHttpServer.h"
 #include "online_update/autotests/TestRelease.h"
 #include "online_update/autotests/TestSigner.h"
 #include "online_update/manifest/ElfPlatform.h"

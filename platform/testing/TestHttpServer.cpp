@@ -1,6 +1,7 @@
-#include "online_update/autotests/TestHttpServer.h"
+#include "platform/testing/TestHttpServer.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -25,18 +26,6 @@ const char* reasonOf(int status)
     }
 }
 
-bool sendAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 TestHttpServer::TestHttpServer()
@@ -58,6 +47,8 @@ TestHttpServer::~TestHttpServer()
 {
     stopping_ = true;
     thread_.join();
+    for (std::thread& connection : connections_)
+        connection.join();
     if (listener_ >= 0)
         ::close(listener_);
 }
@@ -68,18 +59,18 @@ void TestHttpServer::route(const std::string& path, Reply reply)
     routes_[path] = std::move(reply);
 }
 
+void TestHttpServer::closeListenerLocked()
+{
+    // Shutting the socket down stops it listening at once, also while the
+    // serving thread waits on it; that thread closes the descriptor.
+    if (listener_ >= 0)
+        ::shutdown(listener_, SHUT_RDWR);
+}
+
 void TestHttpServer::stopListening()
 {
-    listening_ = false;
-    // The serving thread closes the socket; wait until it has.
-    while (true) {
-        {
-            const std::lock_guard lock(mutex_);
-            if (listener_ < 0)
-                return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const std::lock_guard lock(mutex_);
+    closeListenerLocked();
 }
 
 std::string TestHttpServer::host() const
@@ -119,33 +110,75 @@ bool TestHttpServer::pause(std::chrono::milliseconds duration) const
     return true;
 }
 
+// Sends everything unless the client has gone or the server stops.
+bool TestHttpServer::sendAll(int connection, const std::string& bytes) const
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        if (stopping_)
+            return false;
+        pollfd ready{connection, POLLOUT, 0};
+        if (::poll(&ready, 1, 20) < 0)
+            return false;
+        if (!(ready.revents & POLLOUT)) {
+            if (ready.revents & (POLLERR | POLLHUP))
+                return false;
+            continue;
+        }
+        const ssize_t n = ::send(connection, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 void TestHttpServer::serve()
 {
     while (!stopping_) {
-        if (!listening_) {
-            const std::lock_guard lock(mutex_);
-            if (listener_ >= 0) {
-                ::close(listener_);
-                listener_ = -1;
-            }
-        }
-        int fd = -1;
+        int listener = -1;
         {
             const std::lock_guard lock(mutex_);
-            fd = listener_;
+            listener = listener_;
         }
-        if (fd < 0) {
+        if (listener < 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
-        pollfd waiting{fd, POLLIN, 0};
+        pollfd waiting{listener, POLLIN, 0};
         if (::poll(&waiting, 1, 20) <= 0)
             continue;
-        const int connection = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
+        const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) {
+            // A listener shut down by stopListening() fails here; it is closed once.
+            if (errno == EINVAL) {
+                const std::lock_guard lock(mutex_);
+                ::close(listener_);
+                listener_ = -1;
+            }
             continue;
-        answer(connection);
-        ::close(connection);
+        }
+        // Only this thread adds to the list, and the destructor joins it first.
+        connections_.emplace_back([this, connection] {
+            answer(connection);
+            ::close(connection);
+        });
+    }
+}
+
+void TestHttpServer::hold(int connection) const
+{
+    char buffer[4096];
+    while (!stopping_) {
+        pollfd waiting{connection, POLLIN, 0};
+        if (::poll(&waiting, 1, 20) < 0)
+            return;
+        if (waiting.revents & (POLLIN | POLLHUP | POLLERR)) {
+            if (::recv(connection, buffer, sizeof buffer, MSG_DONTWAIT) <= 0)
+                return;
+        }
     }
 }
 
@@ -155,8 +188,10 @@ void TestHttpServer::answer(int connection)
     char buffer[4096];
     while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
         pollfd waiting{connection, POLLIN, 0};
-        if (::poll(&waiting, 1, 2000) <= 0)
+        if (stopping_ || ::poll(&waiting, 1, 20) < 0)
             return;
+        if (!(waiting.revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
         const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
         if (n <= 0)
             return;
@@ -167,33 +202,52 @@ void TestHttpServer::answer(int connection)
     if (firstSpace == std::string::npos || secondSpace == std::string::npos)
         return;
     const std::string target = request.substr(firstSpace + 1, secondSpace - firstSpace - 1);
-    const std::string path = target.substr(0, target.find('?'));
 
-    Reply reply;
-    reply.status = 404;
-    reply.body = "<html>Not Found</html>";
+    Reply reply{.status = 404, .body = "<html>Not Found</html>"};
     {
         const std::lock_guard lock(mutex_);
         requests_.push_back(target);
-        const auto found = routes_.find(path);
+        const auto found = routes_.find(target.substr(0, target.find('?')));
         if (found != routes_.end())
             reply = found->second;
-    }
-    if (reply.refuseLater) {
         // Before the reply goes out, so that the client's next connection finds no listener.
-        const std::lock_guard lock(mutex_);
-        listening_ = false;
-        ::close(listener_);
-        listener_ = -1;
+        if (reply.refuseLater)
+            closeListenerLocked();
     }
     if (reply.onRequest)
         reply.onRequest();
 
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonOf(reply.status) + "\r\n";
-    if (reply.contentLength)
-        head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     for (const std::string& header : reply.headers)
         head += header + "\r\n";
+    switch (reply.behaviour) {
+    case Behaviour::Answer:
+        break;
+    case Behaviour::NeverAnswer:
+        hold(connection);
+        return;
+    case Behaviour::HeadersThenStall:
+        head += "Content-Length: " + std::to_string(reply.body.size() + 10) + "\r\n\r\n";
+        if (sendAll(connection, head + reply.body))
+            hold(connection);
+        return;
+    case Behaviour::ShortBody:
+        head += "Content-Length: " + std::to_string(reply.body.size() * 2 + 1) + "\r\nConnection: close\r\n\r\n";
+        sendAll(connection, head + reply.body);
+        return;
+    case Behaviour::EndlessBody: {
+        head += "Connection: close\r\n\r\n";
+        if (!sendAll(connection, head))
+            return;
+        const std::string piece(65536, 'x');
+        while (sendAll(connection, piece))
+            endlessBytes_ += piece.size();
+        return;
+    }
+    }
+
+    if (reply.contentLength)
+        head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     if (!sendAll(connection, head))
         return;
