@@ -2,67 +2,30 @@
 strip's menu, centred above the strip, moved by its title, closed by a click
 on its background or its "X", reopened where it was left, while the strip
 goes on scrolling. The logo is never clicked here: it would open a browser."""
-import os
 import sys
 import time
-import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "platform" / "testing"))
-from xsession import XSession, wait_for  # noqa: E402
+from realwindow import STRIP_COLOUR, StripTestCase, main  # noqa: E402
+from xsession import wait_for  # noqa: E402
 
-APP_DIR = Path(os.environ["SLOWNIK_APP_DIR"])
-ARTIFACTS = Path(os.environ.get("SLOWNIK_ARTIFACTS", "realwindow-artifacts")) / "about"
-
-# Popup menu items, counted without separators.
-MENU_O_PROGRAMIE = 6
-MENU_WYJDZ = 5
-
-SCREEN = (1280, 800)
 SIZE = (306, 293)
 MEMO_COLOUR = (91, 194, 234)
-STRIP_COLOUR = (26, 153, 204)
 
 
-class AboutWindowTest(unittest.TestCase):
-    def setUp(self):
-        self.x = XSession(*SCREEN)
-        self.addCleanup(self.x.close)
-        self.app = self.x.application_folder(APP_DIR)
-        self.proc = self.x.start(self.app)
-        self.strip = self.x.window_of(self.proc.pid, title="Orlenta Vandra ")
-        wait_for(lambda: self.x.geometry(self.strip)[:2] == (200, 200), what="the strip at its place")
-
-    def shot(self, name):
-        return self.x.screenshot(ARTIFACTS / f"{name}.png")
-
-    def pixel(self, x, y):
-        return self.x.pixels(x, y, 1, 1)[0][0]
-
-    def band(self):
-        sx, sy, sw, _ = self.x.geometry(self.strip)
-        return self.x.pixels(sx + 22, sy + 21, sw - 44, 17)
-
-    def assert_strip_scrolls(self):
-        wait_for(lambda: any(px == (255, 255, 255) for row in self.band() for px in row),
-                 timeout=20, what="white text on the strip")
-        before = self.band()
-        wait_for(lambda: self.band() != before, timeout=5, what="the strip's text moving")
+class AboutWindowTest(StripTestCase):
+    ARTIFACTS = "about"
 
     def open_box(self):
-        sx, sy, _, _ = self.x.geometry(self.strip)
-        self.x.menu_pick(sx + 60, sy + 25, MENU_O_PROGRAMIE)
+        self.pick("O programie")
         box = self.x.window_of(self.proc.pid, title="O programie")
         time.sleep(0.4)
         return box, self.x.geometry(box)
 
-    def stacking(self):
-        out = self.x.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
-        return [int(w, 16) for w in out.split("#", 1)[-1].replace(",", " ").split()]
-
     def test_opened_centred_moved_closed_and_reopened_where_left(self):
         box, place = self.open_box()
-        for got, screen, size in zip(place[:2], SCREEN, SIZE):
+        for got, screen, size in zip(place[:2], self.SCREEN, SIZE):
             self.assertLessEqual(abs(got - (screen - size) / 2), 1)
         self.assertEqual(place[2:], SIZE)
         self.assertFalse(self.x.has_frame(box))
@@ -102,10 +65,9 @@ class AboutWindowTest(unittest.TestCase):
         self.x.click(bx + 293, by + 9)
         wait_for(lambda: not self.x.is_viewable(box), what="the box closed by its X")
 
-        sx, sy, _, _ = self.x.geometry(self.strip)
-        self.x.menu_pick(sx + 60, sy + 25, MENU_WYJDZ)
+        self.pick("Wyjdź")
         self.assertEqual(self.proc.wait(10), 0)
 
 
 if __name__ == "__main__":
-    unittest.main()
+    main()

@@ -1,20 +1,12 @@
 """The dictionary editor as a user meets it: opened from the strip's menu on a
 real X display, a cell typed over, saved, and the closing question answered."""
-import os
 import sys
 import time
-import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "platform" / "testing"))
-from xsession import XSession, wait_for  # noqa: E402
-
-APP_DIR = Path(os.environ["SLOWNIK_APP_DIR"])
-ARTIFACTS = Path(os.environ.get("SLOWNIK_ARTIFACTS", "realwindow-artifacts")) / "editor"
-
-# Popup menu items, counted without separators.
-MENU_EDYTUJ = 1
-MENU_WYJDZ = 5
+from realwindow import STRIP_COLOUR, StripTestCase, main  # noqa: E402
+from xsession import wait_for  # noqa: E402
 
 ORIGINAL = ('"cat";"kot";"zwierzęta"\r\n'
             '"dog";"pies";"zwierzęta"\r\n'
@@ -23,28 +15,19 @@ EDITED = ORIGINAL.replace('"pies"'.encode("cp1250"), '"żółw"'.encode("cp1250"
 
 HEADING = (192, 233, 248)
 PANEL = (183, 16, 8)
-STRIP = (26, 153, 204)
 
 
-class EditorWindowTest(unittest.TestCase):
-    def setUp(self):
-        self.x = XSession()
-        self.addCleanup(self.x.close)
-        self.app = self.x.application_folder(APP_DIR)
-        (self.app / "slownik.txt").write_bytes(ORIGINAL)
+class EditorWindowTest(StripTestCase):
+    ARTIFACTS = "editor"
+
+    def prepare(self, folder):
+        (folder / "slownik.txt").write_bytes(ORIGINAL)
         # A Polish keyboard holds every Polish letter, so typing them needs no
         # key remapping on the fly, which the program may see too late.
         self.x.run("setxkbmap", "pl", check=True)
-        self.proc = self.x.start(self.app)
-        self.strip = self.x.window_of(self.proc.pid, title="Orlenta Vandra ")
-        wait_for(lambda: self.x.geometry(self.strip)[:2] == (200, 200), what="the strip at its place")
-
-    def shot(self, name):
-        return self.x.screenshot(ARTIFACTS / f"{name}.png")
 
     def open_editor(self):
-        sx, sy, _, _ = self.x.geometry(self.strip)
-        self.x.menu_pick(sx + 60, sy + 25, MENU_EDYTUJ)
+        self.pick("Edytuj słownik")
         editor = self.x.window_of(self.proc.pid, title="Edycja słownika")
         time.sleep(0.4)
         return editor, self.x.geometry(editor)
@@ -53,9 +36,6 @@ class EditorWindowTest(unittest.TestCase):
         """The screen point inside a grid cell (row 0 the first line of the file)."""
         gx, gy, _, _ = place
         return gx + 2 + column * 186 + 40, gy + 32 + 25 + row * 25 + 12
-
-    def pixel(self, x, y):
-        return self.x.pixels(x, y, 1, 1)[0][0]
 
     def question_box(self):
         """The closing question, once it has the keyboard. Keys go to it as
@@ -86,7 +66,7 @@ class EditorWindowTest(unittest.TestCase):
         self.assert_neither_minimised_nor_maximised(editor)
         self.assertEqual(self.pixel(gx + 2 + 2, gy + 32 + 3), HEADING)
         self.assertEqual(self.pixel(gx + 1 + 300, gy + 334 + 15), PANEL)
-        self.assertEqual(self.pixel(gx + 2 + 570, gy + 32 + 25 + 5 * 25), STRIP)
+        self.assertEqual(self.pixel(gx + 2 + 570, gy + 32 + 25 + 5 * 25), STRIP_COLOUR)
         self.shot("1-opened")
 
         # Typing on a selected cell replaces its text; Return ends the edit.
@@ -125,11 +105,10 @@ class EditorWindowTest(unittest.TestCase):
         self.x.key("Return")
         wait_for(lambda: not self.x.is_viewable(editor), what="the editor hidden")
 
-        sx, sy, _, _ = self.x.geometry(self.strip)
-        self.x.menu_pick(sx + 60, sy + 25, MENU_WYJDZ)
+        self.pick("Wyjdź")
         self.assertEqual(self.proc.wait(10), 0)
         self.assertEqual((self.app / "slownik.txt").read_bytes(), EDITED)
 
 
 if __name__ == "__main__":
-    unittest.main()
+    main()

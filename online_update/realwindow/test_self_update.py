@@ -10,22 +10,19 @@ import subprocess
 import sys
 import tempfile
 import time
-import unittest
 from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(SOURCE / "platform" / "testing"))
-from xsession import XSession, wait_for  # noqa: E402
+from realwindow import STRIP_TITLE, StripTestCase, main  # noqa: E402
+from xsession import wait_for  # noqa: E402
 from update_server import TestUpdateServer  # noqa: E402
 
 APP_DIR = Path(os.environ["SLOWNIK_APP_DIR"])
 RELEASE_1 = Path(os.environ["SLOWNIK_UPDATE_VARIANT"])
 RELEASE_2 = Path(os.environ["SLOWNIK_UPDATE_VARIANT_RELEASE2"])
 SIGN = os.environ["SLOWNIK_SIGN"]
-ARTIFACTS = Path(os.environ.get("SLOWNIK_ARTIFACTS", "realwindow-artifacts")) / "self_update"
-
-# Popup menu items, counted without separators.
-MENU_AKTUALIZUJ = 4
+UPDATE_ITEM = "Aktualizuj program"
 
 OLD_DICTIONARY = '"house";"dom";"a"\r\n"cat";"kot";"a"\r\n'.encode("cp1250")
 # One line known in other letter case, two new ones (one given twice).
@@ -35,13 +32,14 @@ MANIFEST_AND_FILES = ["/vandra/slownik.manifest", "/vandra/slownik.manifest.sig"
                       "/vandra/slownik.exe"]
 
 
-class SelfUpdateTest(unittest.TestCase):
+class SelfUpdateTest(StripTestCase):
+    ARTIFACTS = "self_update"
+
     def start_session_and_server(self, prefix):
         """A temporary folder, an X session and an update server, all cleaned up."""
         self.tmp = Path(tempfile.mkdtemp(prefix=prefix))
         self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
-        self.x = XSession()
-        self.addCleanup(self.x.close)
+        self.start_session()
         self.extra_pids = []
         self.addCleanup(self.kill_extra)
         self.server = TestUpdateServer(self.tmp / "server", sign=SIGN)
@@ -71,14 +69,8 @@ class SelfUpdateTest(unittest.TestCase):
         done = self.server.publish(release, program, NEW_DICTIONARY, **({"key": key} if key else {}))
         self.assertEqual(done.returncode, 0, done.stderr)
 
-    def shot(self, name):
-        return self.x.screenshot(ARTIFACTS / f"{self._testMethodName}-{name}.png")
-
     def start_release_1(self):
-        proc = self.x.start(self.app)
-        win = self.x.window_of(proc.pid, title="Orlenta Vandra ")
-        wait_for(lambda: self.x.geometry(win)[:2] == (200, 200), what="the strip at its place")
-        return proc, win
+        return self.start_strip()
 
     def dialog_of(self, pid):
         def find():
@@ -127,7 +119,7 @@ class SelfUpdateTest(unittest.TestCase):
         """Aktualizuj program on the running strip: the information box, which the caller
         identifies by the requests; answered with OK; then ZAMKNIJ."""
         self.server.mark()
-        self.x.menu_pick(260, 225, MENU_AKTUALIZUJ)
+        self.pick(UPDATE_ITEM, self.x.window_of(pid, title=STRIP_TITLE))
         box, dialog = self.wait_box(pid, "Information")
         self.shot(name)
         self.x.xdotool("windowactivate", "--sync", box)
@@ -139,10 +131,10 @@ class SelfUpdateTest(unittest.TestCase):
     def test_release_1_updates_to_release_2_once_and_never_back(self):
         self.publish(2, self.release_2)
         self.server.start()
-        proc, _ = self.start_release_1()
+        proc, win = self.start_release_1()
         self.shot("1-release-1")
 
-        self.x.menu_pick(260, 225, MENU_AKTUALIZUJ)
+        self.pick(UPDATE_ITEM, win)
         self.confirm_installed_box(proc.pid, "2-installed-box")
 
         # Release 1 ends at once, without its closing steps ...
@@ -190,7 +182,7 @@ class SelfUpdateTest(unittest.TestCase):
         self.server.start()
         proc, win = self.start_release_1()
 
-        self.x.menu_pick(260, 225, MENU_AKTUALIZUJ)
+        self.pick(UPDATE_ITEM, win)
         box, dialog = self.wait_box(proc.pid, "Confirm")
         self.shot("1-failure-box")
         self.x.xdotool("windowactivate", "--sync", box)
@@ -216,4 +208,4 @@ class SelfUpdateTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    main()

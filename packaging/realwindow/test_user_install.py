@@ -9,13 +9,13 @@ import shlex
 import shutil
 import subprocess
 import sys
-import unittest
 from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(SOURCE / "online_update" / "realwindow"))
 sys.path.insert(0, str(SOURCE / "platform" / "testing"))
 import test_self_update as self_update  # noqa: E402
+from realwindow import main  # noqa: E402
 from xsession import wait_for  # noqa: E402
 
 BUILD = Path(os.environ["SLOWNIK_BUILD_DIR"])
@@ -51,8 +51,7 @@ class UserInstallSelfUpdateTest(self_update.SelfUpdateTest):
         proc = subprocess.Popen(self.command, cwd=self.home, env=self.env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.x.processes.append(proc)
-        win = self.x.window_of(proc.pid, title="Orlenta Vandra ", timeout=30)
-        wait_for(lambda: self.x.geometry(win)[:2] == (200, 200), what="the strip at its place")
+        win = self.strip_of(proc.pid, timeout=30)
         self.assertEqual(os.readlink(f"/proc/{proc.pid}/exe"), str(self.app / "slownik"))
         return proc, win
 
@@ -60,12 +59,12 @@ class UserInstallSelfUpdateTest(self_update.SelfUpdateTest):
         self.publish(2, self.release_2)
         self.server.start()
         self.assertFalse(self.app.exists())
-        proc, _ = self.start_release_1()
+        proc, win = self.start_release_1()
         self.assertEqual((self.app / "slownik").read_bytes(), self.release_1)
         self.assertEqual((self.app / "slownik.txt").read_bytes(), self_update.OLD_DICTIONARY)
         self.shot("1-release-1")
 
-        self.x.menu_pick(260, 225, self_update.MENU_AKTUALIZUJ)
+        self.pick(self_update.UPDATE_ITEM, win)
         self.confirm_installed_box(proc.pid)
         self.assertEqual(proc.wait(15), 0)
         win_2, pid_2 = self.release_2_strip(proc.pid)
@@ -85,4 +84,4 @@ class UserInstallSelfUpdateTest(self_update.SelfUpdateTest):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    main()

@@ -1,31 +1,17 @@
 """What a screen reader finds in slownik on a real X display: the strip, its
 pictures and every dialog control named with the captions the user sees, and
-the entries in view as the paint box's text. Runs itself inside a private
-D-Bus session (dbus-run-session), where the accessibility bus starts on demand."""
-import os
-import subprocess
+the entries in view as the paint box's text."""
 import sys
 import time
-import unittest
 from pathlib import Path
 
-if "SLOWNIK_A11Y_SESSION" not in os.environ:
-    os.environ["SLOWNIK_A11Y_SESSION"] = "1"
-    # pyatspi comes as a Debian package, for Debian's own Python.
-    try:
-        import pyatspi  # noqa: F401
-        python = sys.executable
-    except ImportError:
-        python = "/usr/bin/python3"
-    sys.exit(subprocess.call(["dbus-run-session", "--", python, *sys.argv]))
-
-import pyatspi  # noqa: E402
-
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "testing"))
-from xsession import XSession, wait_for  # noqa: E402
+from realwindow import StripTestCase, enter_dbus_session, main  # noqa: E402
+from xsession import wait_for  # noqa: E402
 
-APP_DIR = Path(os.environ["SLOWNIK_APP_DIR"])
-MENU_KONFIGURACJA = 2
+# pyatspi comes with Debian's own Python, which the session runs.
+enter_dbus_session()
+import pyatspi  # noqa: E402
 
 
 def nodes(node):
@@ -37,18 +23,8 @@ def nodes(node):
             yield from nodes(child)
 
 
-class AccessibilityTest(unittest.TestCase):
-    def setUp(self):
-        # Tell toolkits that an assistive technology listens.
-        subprocess.run(["busctl", "--user", "set-property", "org.a11y.Bus", "/org/a11y/bus",
-                        "org.a11y.Status", "IsEnabled", "b", "true"], check=False,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.x = XSession()
-        self.addCleanup(self.x.close)
-        self.app = self.x.application_folder(APP_DIR)
-        self.x.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        self.proc = self.x.start(self.app)
-        self.strip = self.x.window_of(self.proc.pid, title="Orlenta Vandra ")
+class AccessibilityTest(StripTestCase):
+    ARTIFACTS = "accessibility"
 
     def application(self):
         def find():
@@ -77,8 +53,7 @@ class AccessibilityTest(unittest.TestCase):
         first = shown()[0]
         wait_for(lambda: shown() and shown()[0] != first, timeout=60, what="the text following the ticker")
 
-        sx, sy, _, _ = self.x.geometry(self.strip)
-        self.x.menu_pick(sx + 60, sy + 25, MENU_KONFIGURACJA)
+        self.pick("Konfiguracja")
         self.x.window_of(self.proc.pid, title="Konfiguracja")
         time.sleep(0.5)
         expected = {
@@ -94,4 +69,4 @@ class AccessibilityTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    main()

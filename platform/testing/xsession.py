@@ -9,6 +9,9 @@
 
 Windows are found through the window manager's client list and the process
 id that the program's window carries (_NET_WM_PID), never by title search.
+With accessibility=True (inside a D-Bus session, see realwindow.main) the
+programs speak to the accessibility bus, and popup menu items are picked by
+their captions as a screen reader reads them.
 """
 import os
 import re
@@ -35,8 +38,50 @@ def wait_for(predicate, timeout=10.0, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
+class PopupMenus:
+    """Popup menus as they open, seen on the accessibility bus. Qt leaves
+    popups out of the application's tree, so they are caught by the event
+    that tells they are showing."""
+
+    def __init__(self):
+        import pyatspi
+        from gi.repository import GLib
+        self.pyatspi = pyatspi
+        self.context = GLib.MainContext.default()
+        # Tell toolkits that an assistive technology listens.
+        subprocess.run(["busctl", "--user", "set-property", "org.a11y.Bus", "/org/a11y/bus",
+                        "org.a11y.Status", "IsEnabled", "b", "true"], check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.shown = []
+        pyatspi.Registry.registerEventListener(self._showing, "object:state-changed:showing")
+
+    def _showing(self, event):
+        if event.detail1 and event.source is not None and event.source.getRole() == self.pyatspi.ROLE_POPUP_MENU:
+            self.shown.append(event.source)
+
+    def forget(self):
+        self.pump()
+        self.shown.clear()
+
+    def pump(self):
+        while self.context.iteration(False):
+            pass
+
+    def item(self, caption):
+        """(x, y, width, height) on the screen of the item with this caption in a
+        menu shown since forget(), or None."""
+        self.pump()
+        for menu in reversed(self.shown):
+            for child in menu:
+                if child is not None and child.getRole() == self.pyatspi.ROLE_MENU_ITEM and child.name == caption:
+                    box = child.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+                    if box.width > 0 and box.height > 0:
+                        return box.x, box.y, box.width, box.height
+        return None
+
+
 class XSession:
-    def __init__(self, width=1280, height=800, window_manager=True):
+    def __init__(self, width=1280, height=800, window_manager=True, accessibility=False):
         self.tmp = Path(tempfile.mkdtemp(prefix="slownik-x-"))
         self.config_home = self.tmp / "config"
         self.config_home.mkdir()
@@ -60,6 +105,9 @@ class XSession:
             "LC_ALL": "C.UTF-8",
         })
         self.env.pop("WAYLAND_DISPLAY", None)
+        self.menus = PopupMenus() if accessibility else None
+        if self.menus:
+            self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.wm = None
         self.processes = []
         if window_manager:
@@ -192,15 +240,16 @@ class XSession:
             args += ["--window", window]
         self.xdotool(*args, *keys)
 
-    def menu_pick(self, x, y, index):
-        """Right-clicks at (x, y) and picks the index-th item (1 = first, separators
-        not counted) of the popup menu that opens, by keyboard."""
+    def menu_pick(self, x, y, caption):
+        """Right-clicks at (x, y) and clicks the item with this caption in the
+        popup menu that opens (needs accessibility=True)."""
+        if not self.menus:
+            raise XSessionError("picking menu items by caption needs XSession(accessibility=True)")
+        self.menus.forget()
         self.click(x, y, button=3)
-        time.sleep(0.4)
-        for _ in range(index):
-            self.xdotool("key", "Down")
-            time.sleep(0.05)
-        self.xdotool("key", "Return")
+        ix, iy, width, height = wait_for(lambda: self.menus.item(caption), timeout=10,
+                                         what=f"the menu item {caption!r}")
+        self.click(ix + width // 2, iy + height // 2)
         time.sleep(0.3)
 
     def type_text(self, text):

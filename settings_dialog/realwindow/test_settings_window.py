@@ -1,26 +1,16 @@
 """The settings dialog as a user meets it on a real X display: opened from
 the strip's menu, centred above the strip, moved by its title and bottom
 bar, reopened where it was left, while the strip goes on scrolling."""
-import os
 import struct
 import sys
 import time
-import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "platform" / "testing"))
-from xsession import XSession, wait_for  # noqa: E402
+from realwindow import STRIP_COLOUR, StripTestCase, main  # noqa: E402
+from xsession import wait_for  # noqa: E402
 
-APP_DIR = Path(os.environ["SLOWNIK_APP_DIR"])
-ARTIFACTS = Path(os.environ.get("SLOWNIK_ARTIFACTS", "realwindow-artifacts")) / "settings_dialog"
-
-# Popup menu items, counted without separators.
-MENU_KONFIGURACJA = 2
-MENU_WYJDZ = 5
-
-SCREEN = (1280, 800)
 SIZE = (306, 314)
-STRIP_COLOUR = (26, 153, 204)
 
 
 def read_settings(path):
@@ -28,44 +18,19 @@ def read_settings(path):
     return struct.unpack_from("<5i", data, 0), data[21:21 + data[20]].decode("cp1250"), data[71]
 
 
-class SettingsWindowTest(unittest.TestCase):
-    def setUp(self):
-        self.x = XSession(*SCREEN)
-        self.addCleanup(self.x.close)
-        self.app = self.x.application_folder(APP_DIR)
-        self.proc = self.x.start(self.app)
-        self.strip = self.x.window_of(self.proc.pid, title="Orlenta Vandra ")
-        wait_for(lambda: self.x.geometry(self.strip)[:2] == (200, 200), what="the strip at its place")
-
-    def shot(self, name):
-        return self.x.screenshot(ARTIFACTS / f"{name}.png")
-
-    def band(self):
-        """The strip's text band, where the ticker draws."""
-        sx, sy, sw, _ = self.x.geometry(self.strip)
-        return self.x.pixels(sx + 22, sy + 21, sw - 44, 17)
-
-    def assert_strip_scrolls(self):
-        wait_for(lambda: any(px == (255, 255, 255) for row in self.band() for px in row),
-                 timeout=20, what="white text on the strip")
-        before = self.band()
-        wait_for(lambda: self.band() != before, timeout=5, what="the strip's text moving")
+class SettingsWindowTest(StripTestCase):
+    ARTIFACTS = "settings_dialog"
 
     def open_dialog(self):
-        sx, sy, _, _ = self.x.geometry(self.strip)
-        self.x.menu_pick(sx + 60, sy + 25, MENU_KONFIGURACJA)
+        self.pick("Konfiguracja")
         dialog = self.x.window_of(self.proc.pid, title="Konfiguracja")
         time.sleep(0.4)
         return dialog, self.x.geometry(dialog)
 
-    def stacking(self):
-        out = self.x.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
-        return [int(w, 16) for w in out.split("#", 1)[-1].replace(",", " ").split()]
-
     def test_opened_centred_above_the_strip_moved_and_reopened_where_left(self):
         dialog, place = self.open_dialog()
         # Centred, give or take the rounding of half a pixel.
-        for got, screen, size in zip(place[:2], SCREEN, SIZE):
+        for got, screen, size in zip(place[:2], self.SCREEN, SIZE):
             self.assertLessEqual(abs(got - (screen - size) / 2), 1)
         self.assertEqual(place[2:], SIZE)
         self.assertFalse(self.x.has_frame(dialog))
@@ -106,8 +71,7 @@ class SettingsWindowTest(unittest.TestCase):
         self.x.click(dx + 232 + 32, dy + 290 + 10)  # "Anuluj"
         wait_for(lambda: not self.x.is_viewable(dialog), what="the dialog closed by Anuluj")
 
-        sx, sy, _, _ = self.x.geometry(self.strip)
-        self.x.menu_pick(sx + 60, sy + 25, MENU_WYJDZ)
+        self.pick("Wyjdź")
         self.assertEqual(self.proc.wait(10), 0)
 
     def test_a_press_of_any_button_moves_the_dialog_until_that_button_is_released(self):
@@ -135,4 +99,4 @@ class SettingsWindowTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    main()

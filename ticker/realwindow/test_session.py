@@ -11,8 +11,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "platform" / "testing"))
 from xsession import XSession, wait_for  # noqa: E402
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-from strip_files import settings  # noqa: E402
+from realwindow import settings  # noqa: E402
 
 APP_DIR = Path(os.environ["SLOWNIK_APP_DIR"])
 ARTIFACTS = Path(os.environ.get("SLOWNIK_ARTIFACTS", "realwindow-artifacts")) / "session"
