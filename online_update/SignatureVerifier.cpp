@@ -1,40 +1,22 @@
 #include "online_update/SignatureVerifier.h"
 
+#include "online_update/manifest/Hex.h"
 #include "platform/FileOps.h"
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <memory>
-
-namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 SignatureVerifier::SignatureVerifier(std::string_view publicKeyHex) : key_(parseKey(publicKeyHex)) {}
 
 std::optional<std::array<std::uint8_t, SignatureVerifier::KeyBytes>> SignatureVerifier::parseKey(std::string_view hex)
 {
-    if (hex.size() != 2 * KeyBytes)
+    const std::optional<std::vector<unsigned char>> bytes = Hex::bytes(hex);
+    if (!bytes || bytes->size() != KeyBytes)
         return std::nullopt;
     std::array<std::uint8_t, KeyBytes> key{};
-    for (std::size_t i = 0; i < KeyBytes; ++i) {
-        const int high = hexValue(hex[2 * i]);
-        const int low = hexValue(hex[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        key[i] = static_cast<std::uint8_t>(high * 16 + low);
-    }
+    std::copy(bytes->begin(), bytes->end(), key.begin());
     return key;
 }
 

@@ -1,5 +1,7 @@
 #include "online_update/manifest/Sha256.h"
 
+#include "online_update/manifest/Hex.h"
+
 #include <openssl/evp.h>
 
 #include <fstream>
@@ -31,13 +33,7 @@ std::string finish(EVP_MD_CTX* context)
     unsigned int size = 0;
     if (EVP_DigestFinal_ex(context, digest, &size) != 1)
         throw std::runtime_error("SHA-256 failed");
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < size; ++i) {
-        hex += digits[digest[i] >> 4];
-        hex += digits[digest[i] & 15];
-    }
-    return hex;
+    return Hex::from(digest, size);
 }
 
 } // namespace

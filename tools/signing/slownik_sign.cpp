@@ -17,6 +17,7 @@
 // printed as 64 lower-case hex digits, the form the build setting
 // SLOWNIK_UPDATE_KEY takes.
 #include "online_update/manifest/ElfPlatform.h"
+#include "online_update/manifest/Hex.h"
 #include "online_update/manifest/ReleaseManifest.h"
 #include "online_update/manifest/Sha256.h"
 
@@ -85,48 +86,13 @@ void writeAtomically(const std::string& path, const std::vector<unsigned char>& 
     }
 }
 
-std::string toHex(const unsigned char* bytes, std::size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (std::size_t i = 0; i < size; ++i) {
-        hex += digits[bytes[i] >> 4];
-        hex += digits[bytes[i] & 0x0f];
-    }
-    return hex;
-}
-
-std::optional<std::vector<unsigned char>> fromHex(const std::string& hex)
-{
-    const auto value = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    if (hex.size() % 2 != 0)
-        return std::nullopt;
-    std::vector<unsigned char> bytes;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int high = value(hex[i]);
-        const int low = value(hex[i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        bytes.push_back(static_cast<unsigned char>(high * 16 + low));
-    }
-    return bytes;
-}
-
 std::string publicHex(EVP_PKEY* key)
 {
     unsigned char raw[KeySize];
     std::size_t size = sizeof raw;
     if (EVP_PKEY_get_raw_public_key(key, raw, &size) != 1 || size != KeySize)
         throw std::runtime_error("not an Ed25519 key");
-    return toHex(raw, size);
+    return Hex::from(raw, size);
 }
 
 // The passphrase from --passphrase-file; empty: ask on the terminal.
@@ -245,7 +211,7 @@ int manifest(const std::string& keyPath, const std::string& release, const std::
 
 int verifySignature(const std::string& hex, const std::vector<unsigned char>& message, const std::string& sigPath)
 {
-    const std::optional<std::vector<unsigned char>> raw = fromHex(hex);
+    const std::optional<std::vector<unsigned char>> raw = Hex::bytes(hex);
     if (!raw || raw->size() != KeySize)
         throw std::runtime_error("the public key must be 64 hex digits");
     const Key key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw->data(), raw->size()));
