@@ -3,6 +3,7 @@
 // case). "bench_merge --merge DICTIONARY DOWNLOADED" merges two files once,
 // for timing against other tools (bench/merge_vs_awk.sh).
 #include "online_update/UpdateSteps.h"
+#include "online_update/autotests/MergeBySearch.h"
 #include "ticker/PlikSlownika.h"
 
 #include <benchmark/benchmark.h>
@@ -41,23 +42,6 @@ std::pair<Lines, Lines> dictionaries(int n)
     for (int i = n / 2; i < n + n / 2; ++i)
         pobrane.push_back(entry(i, i < n && i % 4 == 0));
     return {slownik, pobrane};
-}
-
-// The merge as first described, for comparison on small sizes only.
-Lines mergeBySearch(Lines slownik, const Lines& pobrane)
-{
-    for (const auto& linia : pobrane) {
-        bool found = false;
-        for (const auto& stara : slownik) {
-            if (TakieSame(stara, linia)) {
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            slownik.push_back(linia);
-    }
-    return slownik;
 }
 
 void BM_ScalLinie(benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "online_update/UpdateSteps.h"
 
 #include "online_update/UpdateError.h"
+#include "online_update/autotests/MergeBySearch.h"
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
 #include "ticker/PlikSlownika.h"
@@ -27,23 +28,6 @@ protected:
     }
     QTemporaryDir dir;
 };
-
-// The merge as first described: a linear search of the list in its current state.
-Lines mergeBySearch(Lines slownik, const Lines& pobrane)
-{
-    for (const auto& linia : pobrane) {
-        bool found = false;
-        for (const auto& stara : slownik) {
-            if (TakieSame(stara, linia)) {
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            slownik.push_back(linia);
-    }
-    return slownik;
-}
 
 TEST_F(UpdateSteps, RozmiarPlikuGivesDecimalSizeOrEmptyText)
 {
@@ -198,7 +182,7 @@ TEST_F(UpdateSteps, ScalSlownikiStreamsTheSameBytesAsTheListMergeAndRunsEvents)
     write("slownik.txt", slownik);
     write("slownik_nowy.txt", pobrany);
     std::string expected;
-    for (const std::string& linia : ScalLinie(PodzielNaLinie(slownik), PodzielNaLinie(pobrany)))
+    for (const std::string& linia : ScalLinie(splitTextIntoLines(slownik), splitTextIntoLines(pobrany)))
         expected += linia + "\r\n";
     int events = 0;
     ScalSlowniki(path("slownik.txt"), path("slownik_nowy.txt"), [&events] { ++events; });
