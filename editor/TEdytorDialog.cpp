@@ -32,10 +32,10 @@ constexpr int kRowHeight = 24;
 
 const char* const kGridStyle = R"(
 QTableView#SlownikGrid {
-    background-color: rgb(26, 153, 204); gridline-color: rgb(192, 192, 192); border: none;
-    selection-background-color: rgb(0, 38, 77); selection-color: white;
+    background-color: %1; gridline-color: rgb(192, 192, 192); border: none;
+    selection-background-color: %2; selection-color: white;
 }
-QHeaderView { background-color: rgb(26, 153, 204); border: none; }
+QHeaderView { background-color: %1; border: none; }
 QHeaderView::section {
     background-color: rgb(192, 233, 248); color: black; padding-left: 2px;
     border: none; border-right: 1px solid rgb(192, 192, 192); border-bottom: 1px solid rgb(192, 192, 192);
@@ -59,7 +59,7 @@ TEdytorDialog::TEdytorDialog(QWidget* parent, const std::string& katalog)
     SlownikGrid->setAccessibleName(QStringLiteral("Słownik"));
     SlownikGrid->setGeometry(2, 32, 588, 281);
     SlownikGrid->setFrameShape(QFrame::NoFrame);
-    SlownikGrid->setStyleSheet(QString::fromLatin1(kGridStyle));
+    SlownikGrid->setStyleSheet(QString::fromLatin1(kGridStyle).arg(Colours::Strip.name(), Colours::Focus.name()));
     SlownikGrid->setModel(model_);
     SlownikGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SlownikGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/StripColour.h"
 #include "ticker/Plotno.h"
 #include "ticker/StanSlow.h"
 #include "ticker/TSlowo.h"
@@ -16,7 +17,7 @@
 // the frame keeps no pixels and caches no widths.
 
 namespace Ticker {
-inline constexpr std::uint32_t KolorPaska = 0x1A99CC;
+inline constexpr std::uint32_t KolorPaska = StripColourRgb;
 inline constexpr std::uint32_t KolorTekstu = 0xFFFFFF;
 // From the end of one entry's text to the start of the next one's.
 inline constexpr int Odstep = 20;
