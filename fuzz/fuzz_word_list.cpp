@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(stan.PierwszeSlowo == 0);
     require(stan.Kategorie.has_value() && !stan.Kategorie->empty() && stan.Kategorie->front() == WszystkieKategorie);
 
-    const std::vector<std::string> linie = PodzielNaLinie(input);
+    const std::vector<std::string> linie = splitTextIntoLines(input);
     bool krotka = false;
     for (const std::string& linia : linie)
         krotka = krotka || PodzielLinie(linia).size() < 3;

@@ -25,7 +25,7 @@ bool isBlank(char c)
 
 } // namespace
 
-std::vector<std::string> PodzielNaLinie(std::string_view tekst)
+std::vector<std::string> splitTextIntoLines(std::string_view tekst)
 {
     std::vector<std::string> linie;
     DlaLinii(tekst, [&linie](std::string_view linia) { linie.emplace_back(linia); });
@@ -34,7 +34,7 @@ std::vector<std::string> PodzielNaLinie(std::string_view tekst)
 
 std::vector<std::string> CzytajLinie(const std::string& plik)
 {
-    return PodzielNaLinie(FileOps::readAll(plik));
+    return splitTextIntoLines(FileOps::readAll(plik));
 }
 
 std::shared_ptr<const std::string> CzytajBajty(const std::string& plik)

@@ -24,8 +24,9 @@
 // Throws FileError as CzytajLinie.
 [[nodiscard]] std::shared_ptr<const std::string> CzytajBajty(const std::string& plik);
 
-// Splits a whole file's bytes as CzytajLinie does.
-[[nodiscard]] std::vector<std::string> PodzielNaLinie(std::string_view tekst);
+// Splits a whole text into lines as CzytajLinie splits a file (PodzielLinie
+// splits one line into its fields).
+[[nodiscard]] std::vector<std::string> splitTextIntoLines(std::string_view tekst);
 
 // Writes every line followed by CR LF, replacing the file as one step.
 // Throws FileError "Cannot create file "<path>". <cause>" or "Stream write error".
@@ -43,17 +44,17 @@ void ZapiszLinie(const std::string& plik, const std::vector<std::string>& linie)
 std::size_t PodzielLinieNaTrzy(std::string_view linia, std::array<std::string_view, 3>& pola,
                                std::array<std::string, 3>& bufory);
 
-// Calls f(linia) for every line of a file's bytes as PodzielNaLinie splits
+// Calls f(linia) for every line of a file's bytes as splitTextIntoLines splits
 // them, in file order.
 template <class F>
 void DlaLinii(std::string_view tekst, F&& f);
 
-// Calls f(linia) for every line of a file's bytes as PodzielNaLinie splits
+// Calls f(linia) for every line of a file's bytes as splitTextIntoLines splits
 // them, from the last line to the first; stops early when f returns false.
 template <class F>
 void DlaLiniiOdKonca(std::string_view tekst, F&& f);
 
-// The number of lines PodzielNaLinie finds in a file's bytes.
+// The number of lines splitTextIntoLines finds in a file's bytes.
 [[nodiscard]] std::size_t PoliczLinie(std::string_view tekst);
 
 // One line of three quoted fields; a double quote inside a text is doubled

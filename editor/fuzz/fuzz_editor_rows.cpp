@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::vector<std::string> linie = PodzielNaLinie(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::vector<std::string> linie = splitTextIntoLines(std::string_view(reinterpret_cast<const char*>(data), size));
     DictionaryModel first;
     first.load(linie);
     require(first.rows() == static_cast<int>(linie.size()));

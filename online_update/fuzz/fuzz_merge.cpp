@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t at = input.find(kCut);
     const std::string_view old = input.substr(0, at);
     const std::string_view downloaded = at == std::string_view::npos ? std::string_view() : input.substr(at + kCut.size());
-    const std::vector<std::string> slownik = PodzielNaLinie(old);
-    const std::vector<std::string> pobrane = PodzielNaLinie(downloaded);
+    const std::vector<std::string> slownik = splitTextIntoLines(old);
+    const std::vector<std::string> pobrane = splitTextIntoLines(downloaded);
 
     const std::vector<std::string> scalone = ScalLinie(slownik, pobrane);
     require(scalone.size() >= slownik.size() && scalone.size() <= slownik.size() + pobrane.size());
@@ -64,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string bytes;
     for (const std::string& linia : scalone)
         bytes += linia + "\r\n";
-    require(PodzielNaLinie(bytes) == scalone);
+    require(splitTextIntoLines(bytes) == scalone);
     return 0;
 }

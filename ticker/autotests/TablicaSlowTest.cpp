@@ -145,7 +145,7 @@ TEST(TablicaSlow, FastReadersAgreeWithTheDictionaryRules)
     for (int round = 0; round < 3000; ++round) {
         const std::string bytes = randomFile(rng);
         SCOPED_TRACE(testing::PrintToString(bytes));
-        const std::vector<std::string> linie = PodzielNaLinie(bytes);
+        const std::vector<std::string> linie = splitTextIntoLines(bytes);
         ASSERT_EQ(PoliczLinie(bytes), linie.size());
         std::vector<std::string> backwards;
         DlaLiniiOdKonca(bytes, [&](std::string_view linia) {
@@ -233,7 +233,7 @@ TEST(TablicaSlow, LineReadersAgreeWithAByteByByteSplitAtEveryPlace)
     // Nothing but breaks, long enough for the counts to be summed on the way.
     for (const std::string& tekst : {std::string(20000, '\n'), std::string(20001, '\r')}) {
         ASSERT_EQ(PoliczLinie(tekst), tekst.size());
-        ASSERT_EQ(PodzielNaLinie(tekst).size(), tekst.size());
+        ASSERT_EQ(splitTextIntoLines(tekst).size(), tekst.size());
     }
     std::string pary;
     for (int k = 0; k < 10000; ++k)
@@ -252,7 +252,7 @@ TEST(TablicaSlow, LineReadersAgreeWithAByteByByteSplitAtEveryPlace)
         }
         SCOPED_TRACE(testing::PrintToString(tekst));
         const std::vector<std::string> expected = byteByByte(tekst);
-        ASSERT_EQ(PodzielNaLinie(tekst), expected);
+        ASSERT_EQ(splitTextIntoLines(tekst), expected);
         ASSERT_EQ(PoliczLinie(tekst), expected.size());
         std::vector<std::string> backwards;
         DlaLiniiOdKonca(tekst, [&](std::string_view linia) {

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::size_t total = 0;
-    for (const std::string& line : PodzielNaLinie(bytes)) {
+    for (const std::string& line : splitTextIntoLines(bytes)) {
         check(line.find_first_of("\r\n") == std::string::npos);
         total += line.size();
         for (const std::string& field : PodzielLinie(line))
