@@ -2,17 +2,14 @@
 
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
+#include "platform/testing/FullDisk.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -100,24 +97,15 @@ TEST_F(DictionarySaverTest, SaveFailingPartWayLeavesTheOldDictionary)
 {
     write(txt(), kOld);
     const std::vector<std::string> lines(2000, R"("a longer English text";"dłuższy polski tekst";"kategoria")");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit limit{4096, 4096};
-        ::signal(SIGXFSZ, SIG_IGN);
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            ::_exit(3);
+    const int code = exitCodeOnFullDisk(4096, [&] {
         try {
             DictionarySaver::save(txt(), bak(), lines);
         } catch (const FileError& error) {
-            ::_exit(std::string(error.what()) == "Stream write error" ? 0 : 2);
+            return std::string(error.what()) == "Stream write error" ? 0 : 2;
         }
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save did not fail, 2: another error, 3: no limit";
+        return 1;
+    });
+    EXPECT_EQ(code, 0) << "1: the save did not fail, 2: another error, 3: no limit, -1: the child did not end";
     EXPECT_EQ(FileOps::readAll(txt()), kOld);
     EXPECT_EQ(FileOps::readAll(bak()), kOld);
     EXPECT_EQ(entries(), QStringList({"slownik.bak", "slownik.txt"})) << "no partial file left behind";
@@ -126,19 +114,7 @@ TEST_F(DictionarySaverTest, SaveFailingPartWayLeavesTheOldDictionary)
 TEST_F(DictionarySaverTest, BackupThatCannotBeWrittenIsNotLeftHalfMade)
 {
     write(txt(), std::string(10000, 'x'));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit limit{4096, 4096};
-        ::signal(SIGXFSZ, SIG_IGN);
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            ::_exit(3);
-        ::_exit(DictionarySaver::makeBackup(txt(), bak()) ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(exitCodeOnFullDisk(4096, [&] { return DictionarySaver::makeBackup(txt(), bak()) ? 1 : 0; }), 0);
     EXPECT_EQ(entries(), QStringList({"slownik.txt"}));
 }
 

@@ -67,37 +67,32 @@ TEST(EditorSaveFaults, KilledSaveLeavesTheOldOrTheNewDictionaryAndAWholeBackup)
     // kills both during the first save and after it, whatever the machine's speed.
     FileOps::writeAtomically(txt, oldBytes);
     const int saveMicros = microsecondsInAChild([&] { DictionarySaver::save(txt, bak, newLines); });
-    std::mt19937 random(2024);
-    std::uniform_int_distribution<int> pause(0, 2 * saveMicros);
-
     int sawOld = 0, sawNew = 0, backups = 0, leftovers = 0;
-    for (int i = 0; i < kKills; ++i) {
-        (void)FileOps::deleteFile(bak);
-        FileOps::writeAtomically(txt, oldBytes);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    killRepeatedly(
+        kKills, 2024, 2 * saveMicros,
+        [&] {
+            (void)FileOps::deleteFile(bak);
+            FileOps::writeAtomically(txt, oldBytes);
+        },
+        [&] {
             for (;;)
                 DictionarySaver::save(txt, bak, newLines);
-        }
-        ::usleep(static_cast<useconds_t>(pause(random)));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-
-        const std::string now = FileOps::readAll(txt);
-        ASSERT_TRUE(now == oldBytes || now == newBytes) << "kill " << i << " left " << now.size() << " bytes";
-        const bool backedUp = FileOps::fileSize(bak).has_value();
-        if (backedUp) {
-            ASSERT_EQ(FileOps::readAll(bak), oldBytes) << "kill " << i << " left a partial backup";
-        }
-        // The old content is kept as the backup before the new one replaces it.
-        if (now == newBytes) {
-            ASSERT_TRUE(backedUp) << "kill " << i;
-        }
-        (now == oldBytes ? sawOld : sawNew) += 1;
-        backups += backedUp ? 1 : 0;
-        leftovers += removeLeftovers(dir.path());
-    }
+        },
+        [&](int i) {
+            const std::string now = FileOps::readAll(txt);
+            ASSERT_TRUE(now == oldBytes || now == newBytes) << "kill " << i << " left " << now.size() << " bytes";
+            const bool backedUp = FileOps::fileSize(bak).has_value();
+            if (backedUp) {
+                ASSERT_EQ(FileOps::readAll(bak), oldBytes) << "kill " << i << " left a partial backup";
+            }
+            // The old content is kept as the backup before the new one replaces it.
+            if (now == newBytes) {
+                ASSERT_TRUE(backedUp) << "kill " << i;
+            }
+            (now == oldBytes ? sawOld : sawNew) += 1;
+            backups += backedUp ? 1 : 0;
+            leftovers += removeLeftovers(dir.path());
+        });
     ::testing::Test::RecordProperty("save_microseconds", saveMicros);
     ::testing::Test::RecordProperty("killed_before_the_rename", sawOld);
     ::testing::Test::RecordProperty("killed_after_the_rename", sawNew);

@@ -60,36 +60,27 @@ TEST(MergeSaveFaults, KilledMergeLeavesTheOldOrTheMergedDictionary)
     FileOps::writeAtomically(nowy, downloaded);
     const int mergeMicros = microsecondsInAChild([&] { ScalSlowniki(txt, nowy); });
     ASSERT_EQ(FileOps::readAll(txt), mergedBytes);
-    std::mt19937 random(4711);
-    std::uniform_int_distribution<int> pause(0, 2 * mergeMicros);
-
     int sawOld = 0, sawMerged = 0, mergedNotDeleted = 0, leftovers = 0;
-    for (int i = 0; i < kKills; ++i) {
-        FileOps::writeAtomically(txt, oldBytes);
-        FileOps::writeAtomically(nowy, downloaded);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ScalSlowniki(txt, nowy);
-            for (;;)
-                ::pause();
-        }
-        ::usleep(static_cast<useconds_t>(pause(random)));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-
-        const std::string now = FileOps::readAll(txt);
-        ASSERT_TRUE(now == oldBytes || now == mergedBytes) << "kill " << i << " left " << now.size() << " bytes";
-        const bool downloadLeft = FileOps::fileSize(nowy).has_value();
-        if (downloadLeft) {
-            ASSERT_EQ(FileOps::readAll(nowy), downloaded) << "kill " << i;
-        } else {
-            ASSERT_EQ(now, mergedBytes) << "kill " << i << ": the download went before it was merged";
-        }
-        (now == oldBytes ? sawOld : sawMerged) += 1;
-        mergedNotDeleted += downloadLeft && now == mergedBytes ? 1 : 0;
-        leftovers += removeLeftovers(dir.path(), {"slownik.txt", "slownik_nowy.txt"});
-    }
+    killRepeatedly(
+        kKills, 4711, 2 * mergeMicros,
+        [&] {
+            FileOps::writeAtomically(txt, oldBytes);
+            FileOps::writeAtomically(nowy, downloaded);
+        },
+        [&] { ScalSlowniki(txt, nowy); },
+        [&](int i) {
+            const std::string now = FileOps::readAll(txt);
+            ASSERT_TRUE(now == oldBytes || now == mergedBytes) << "kill " << i << " left " << now.size() << " bytes";
+            const bool downloadLeft = FileOps::fileSize(nowy).has_value();
+            if (downloadLeft) {
+                ASSERT_EQ(FileOps::readAll(nowy), downloaded) << "kill " << i;
+            } else {
+                ASSERT_EQ(now, mergedBytes) << "kill " << i << ": the download went before it was merged";
+            }
+            (now == oldBytes ? sawOld : sawMerged) += 1;
+            mergedNotDeleted += downloadLeft && now == mergedBytes ? 1 : 0;
+            leftovers += removeLeftovers(dir.path(), {"slownik.txt", "slownik_nowy.txt"});
+        });
     ::testing::Test::RecordProperty("merge_microseconds", mergeMicros);
     ::testing::Test::RecordProperty("killed_before_the_rename", sawOld);
     ::testing::Test::RecordProperty("killed_after_the_rename", sawMerged);

@@ -1,5 +1,6 @@
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
+#include "platform/testing/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -68,18 +69,11 @@ TEST(FileOps, FailedWriteLeavesOldContentAndNoTemporaryFile)
     const auto path = pathIn(dir, "slownik.txt");
     put(path, "old content");
     // A child whose writes fail with EFBIG stands for a full disk.
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4, 4};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const auto message = messageOf([&] { FileOps::writeAtomically(path, std::string(1000, 'x')); });
-        ::_exit(message == "Stream write error" ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(exitCodeOnFullDisk(4, [&] {
+                  const auto message = messageOf([&] { FileOps::writeAtomically(path, std::string(1000, 'x')); });
+                  return message == "Stream write error" ? 0 : 1;
+              }),
+              0);
     EXPECT_EQ(FileOps::readAll(path), "old content");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("slownik.txt")});
 }

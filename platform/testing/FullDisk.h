@@ -1,7 +1,10 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Writes beyond this many bytes fail with EFBIG, as on a full disk, until
 // the object goes; the process itself stays alive (SIGXFSZ ignored).
@@ -28,3 +31,22 @@ private:
     sighandler_t previous_ = SIG_DFL;
     bool ok_ = false;
 };
+
+// Runs work in a child process whose writes fail beyond `bytes`, so that the
+// test process itself keeps its disk. Returns the child's exit code, which is
+// work's answer, 3 when the limit could not be set, or -1 when the child did
+// not end normally.
+inline int exitCodeOnFullDisk(rlim_t bytes, const std::function<int()>& work)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        const FullDisk disk(bytes);
+        ::_exit(disk.ok() ? work() : 3);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}

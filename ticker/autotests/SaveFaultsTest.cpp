@@ -1,6 +1,8 @@
 // Saves interrupted by a kill or by a full disk leave the old or the new
 // file, never a mix and never nothing.
 #include "platform/FileOps.h"
+#include "platform/testing/FullDisk.h"
+#include "platform/testing/SaveFaults.h"
 #include "ticker/PlikKonfiguracji.h"
 #include "ticker/PlikSlownika.h"
 
@@ -24,25 +26,19 @@ constexpr int kKills = 100;
 void killDuringSaves(const std::string& path, const std::string& oldBytes, const std::string& newBytes,
                      const std::function<void()>& save, int maxPauseMicros)
 {
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> pause(0, maxPauseMicros);
     int sawOld = 0;
     int sawNew = 0;
-    for (int i = 0; i < kKills; ++i) {
-        FileOps::writeAtomically(path, oldBytes);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    killRepeatedly(
+        kKills, 12345, maxPauseMicros, [&] { FileOps::writeAtomically(path, oldBytes); },
+        [&] {
             for (;;)
                 save();
-        }
-        ::usleep(static_cast<useconds_t>(pause(random)));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        const std::string now = FileOps::readAll(path);
-        ASSERT_TRUE(now == oldBytes || now == newBytes) << "kill " << i << " left " << now.size() << " bytes";
-        (now == oldBytes ? sawOld : sawNew) += 1;
-    }
+        },
+        [&](int i) {
+            const std::string now = FileOps::readAll(path);
+            ASSERT_TRUE(now == oldBytes || now == newBytes) << "kill " << i << " left " << now.size() << " bytes";
+            (now == oldBytes ? sawOld : sawNew) += 1;
+        });
     ::testing::Test::RecordProperty("killed_before_the_rename", sawOld);
     ::testing::Test::RecordProperty("killed_after_the_rename", sawNew);
 }
@@ -50,16 +46,7 @@ void killDuringSaves(const std::string& path, const std::string& oldBytes, const
 // Runs the save in a child whose writes fail with EFBIG beyond a few bytes.
 bool saveWithFullDisk(const std::function<bool()>& save)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{16, 16};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(save() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return exitCodeOnFullDisk(16, [&] { return save() ? 0 : 1; }) == 0;
 }
 
 std::string image(const TUstawienia& u)
