@@ -33,15 +33,22 @@ TEST(TUstawienia, FileBytesMapOntoTheFieldsLittleEndian)
     EXPECT_TRUE(u.autoStart());
 }
 
-TEST(TUstawienia, LoadThenSaveRewritesTheSame72BytesBehindTheLengthToo)
+// Loaded and saved again, the 72-byte file comes back byte for byte, also
+// behind the category's length; a longer one is cut to its first 72 bytes.
+class LoadThenSave : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LoadThenSave, WritesTheFirst72BytesAsRead)
 {
     QTemporaryDir dir;
-    const auto path = copyFixture(dir, "konfig_72.cfg");
+    const auto path = copyFixture(dir, GetParam());
     TUstawienia u;
     ASSERT_TRUE(PlikKonfiguracji::Wczytaj(path, u));
     ASSERT_TRUE(PlikKonfiguracji::Zapisz(path, u));
     EXPECT_EQ(FileOps::readAll(path), FileOps::readAll(kData + "/konfig_72.cfg"));
 }
+
+INSTANTIATE_TEST_SUITE_P(TUstawienia, LoadThenSave, ::testing::Values("konfig_72.cfg", "konfig_100.cfg"),
+                         [](const auto& info) { return info.index == 0 ? "file72Bytes" : "file100Bytes"; });
 
 TEST(TUstawienia, ShorterCategoryKeepsTheBytesBehindIt)
 {
@@ -76,16 +83,6 @@ TEST(TUstawienia, TenByteFileFillsTheFirstFieldsAndTwoBytesOfLewo)
     EXPECT_EQ(u.Gora, 0);
     EXPECT_EQ(u.Kategoria.size(), 0u);
     EXPECT_FALSE(u.autoStart());
-}
-
-TEST(TUstawienia, LongerFileUsesItsFirst72BytesAndSavesExactly72)
-{
-    QTemporaryDir dir;
-    const auto path = copyFixture(dir, "konfig_100.cfg");
-    TUstawienia u;
-    ASSERT_TRUE(PlikKonfiguracji::Wczytaj(path, u));
-    ASSERT_TRUE(PlikKonfiguracji::Zapisz(path, u));
-    EXPECT_EQ(FileOps::readAll(path), FileOps::readAll(kData + "/konfig_72.cfg"));
 }
 
 TEST(TUstawienia, LengthByteAbove50ReadsAs50WithoutOverrun)
