@@ -18,20 +18,11 @@ class AboutWindowTest(StripTestCase):
     ARTIFACTS = "about"
 
     def open_box(self):
-        self.pick("O programie")
-        box = self.x.window_of(self.proc.pid, title="O programie")
-        time.sleep(0.4)
-        return box, self.x.geometry(box)
+        return self.open_from_menu("O programie", "O programie")
 
     def test_opened_centred_moved_closed_and_reopened_where_left(self):
         box, place = self.open_box()
-        for got, screen, size in zip(place[:2], self.SCREEN, SIZE):
-            self.assertLessEqual(abs(got - (screen - size) / 2), 1)
-        self.assertEqual(place[2:], SIZE)
-        self.assertFalse(self.x.has_frame(box))
-        self.assertIn("_NET_WM_STATE_ABOVE", self.x.net_wm_state(box))
-        order = self.stacking()
-        self.assertGreater(order.index(int(box, 16)), order.index(int(self.strip, 16)))
+        self.assert_centred_borderless_above_the_strip(box, place, SIZE)
         bx, by = place[:2]
         self.assertEqual(self.pixel(bx + 100, by + 190), MEMO_COLOUR)
         self.assertEqual(self.pixel(bx + 5, by + 280), STRIP_COLOUR)

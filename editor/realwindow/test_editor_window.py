@@ -27,10 +27,7 @@ class EditorWindowTest(StripTestCase):
         self.x.run("setxkbmap", "pl", check=True)
 
     def open_editor(self):
-        self.pick("Edytuj słownik")
-        editor = self.x.window_of(self.proc.pid, title="Edycja słownika")
-        time.sleep(0.4)
-        return editor, self.x.geometry(editor)
+        return self.open_from_menu("Edytuj słownik", "Edycja słownika")
 
     def cell(self, place, row, column):
         """The screen point inside a grid cell (row 0 the first line of the file)."""

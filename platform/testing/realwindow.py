@@ -21,6 +21,7 @@ import os
 import struct
 import subprocess
 import sys
+import time
 import unittest
 from pathlib import Path
 
@@ -95,6 +96,24 @@ class StripTestCase(unittest.TestCase):
         """Picks the item with this caption from the strip's popup menu."""
         sx, sy, _, _ = self.x.geometry(strip or self.strip)
         self.x.menu_pick(sx + 60, sy + 25, caption)
+
+    def open_from_menu(self, caption, title):
+        """Picks the menu item and waits for the window it opens; returns the
+        window and its (x, y, width, height)."""
+        self.pick(caption)
+        win = self.x.window_of(self.proc.pid, title=title)
+        time.sleep(0.4)
+        return win, self.x.geometry(win)
+
+    def assert_centred_borderless_above_the_strip(self, win, place, size):
+        # Centred, give or take the rounding of half a pixel.
+        for got, screen, length in zip(place[:2], self.SCREEN, size):
+            self.assertLessEqual(abs(got - (screen - length) / 2), 1)
+        self.assertEqual(place[2:], size)
+        self.assertFalse(self.x.has_frame(win))
+        self.assertIn("_NET_WM_STATE_ABOVE", self.x.net_wm_state(win))
+        order = self.stacking()
+        self.assertGreater(order.index(int(win, 16)), order.index(int(self.strip, 16)))
 
     def shot(self, name):
         return self.x.screenshot(ARTIFACTS / self.ARTIFACTS / f"{self._testMethodName}-{name}.png")

@@ -22,21 +22,11 @@ class SettingsWindowTest(StripTestCase):
     ARTIFACTS = "settings_dialog"
 
     def open_dialog(self):
-        self.pick("Konfiguracja")
-        dialog = self.x.window_of(self.proc.pid, title="Konfiguracja")
-        time.sleep(0.4)
-        return dialog, self.x.geometry(dialog)
+        return self.open_from_menu("Konfiguracja", "Konfiguracja")
 
     def test_opened_centred_above_the_strip_moved_and_reopened_where_left(self):
         dialog, place = self.open_dialog()
-        # Centred, give or take the rounding of half a pixel.
-        for got, screen, size in zip(place[:2], self.SCREEN, SIZE):
-            self.assertLessEqual(abs(got - (screen - size) / 2), 1)
-        self.assertEqual(place[2:], SIZE)
-        self.assertFalse(self.x.has_frame(dialog))
-        self.assertIn("_NET_WM_STATE_ABOVE", self.x.net_wm_state(dialog))
-        order = self.stacking()
-        self.assertGreater(order.index(int(dialog, 16)), order.index(int(self.strip, 16)))
+        self.assert_centred_borderless_above_the_strip(dialog, place, SIZE)
         dx, dy = place[:2]
         # The black border round a face in the strip colour.
         self.assertEqual(self.x.pixels(dx, dy + 150, 1, 1)[0][0], (0, 0, 0))
