@@ -22,7 +22,7 @@ namespace {
 // A dictionary of the given size with Polish letters and 40 categories.
 std::string writeDictionary(const QTemporaryDir& dir, int lines)
 {
-    const std::string path = dir.filePath(QStringLiteral("slownik.txt")).toStdString();
+    std::string path = dir.filePath(QStringLiteral("slownik.txt")).toStdString();
     std::vector<std::string> linie;
     linie.reserve(static_cast<std::size_t>(lines));
     const std::string polish = Cp1250::fromUnicodeOrDie(QStringLiteral("zażółć gęślą jaźń"));
