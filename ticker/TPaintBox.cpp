@@ -5,6 +5,7 @@
 #include "ticker/KlatkaTickera.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -230,7 +231,10 @@ void TPaintBox::pokazKlatke()
 bool TPaintBox::wyslijDoOkna()
 {
     bool calosc = std::exchange(calosc_, false);
-    if (tlo_.isNull() || ratio_ != std::floor(ratio_)) {
+    // Not X11, or a window of another pixel layout: Qt paints.
+    if (!wprost_ && QGuiApplication::platformName() != u"xcb")
+        bezPikseli_ = true;
+    if (tlo_.isNull() || ratio_ != std::floor(ratio_) || bezPikseli_) {
         wprost_ = false;
         return false;
     }
@@ -292,8 +296,7 @@ bool TPaintBox::wyslijDoOkna()
     if (calosc)
         zmiana = doOkna_.rect();
     wprost_ = putPixels(window(), doOkna_, zmiana, mapTo(window(), QPoint(0, 0)) * static_cast<int>(ratio_));
-    if (!wprost_)
-        update();
+    bezPikseli_ = !wprost_;
     std::swap(doOkna_, wOknie_);
     return wprost_;
 }

@@ -133,6 +133,7 @@ private:
     QImage wOknie_;
     // Frames go straight to the window; Qt's copy of the box holds the skin.
     bool wprost_ = false;
+    bool bezPikseli_ = false;
     // Qt has painted its copy over the box: the next frame goes whole.
     bool calosc_ = true;
     QObject* oknoObserwowane_ = nullptr;
