@@ -19,6 +19,15 @@ namespace {
 constexpr std::string_view kBladPolski = "B\xA3\xA5" "D";
 constexpr std::string_view kBladAngielski = "Nie mo\xBF" "na odczyta\xE6 bazy danych";
 
+std::size_t miejsceOstatniej(std::string_view pisownia)
+{
+    if (pisownia.empty())
+        return 0;
+    const auto bajt = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(pisownia[i])); };
+    const std::size_t n = pisownia.size();
+    return (n * 131 + bajt(0) * 31 + bajt(n - 1) * 7 + bajt(n / 2)) & 255;
+}
+
 void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria)
 {
     const std::shared_ptr<const std::string> wspolne = CzytajBajty(plik);
@@ -41,6 +50,15 @@ void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria
     // ones only where it is first met; after that its number in the list is
     // all a line needs.
     std::unordered_map<std::string, std::uint32_t, HashTekstu, std::equal_to<>> pisownie;
+    // The same few categories come again and again: a small table of the
+    // spellings met last, placed by their length and end bytes, finds most
+    // of them with one comparison and no hashing. The keys of pisownie stay
+    // where they are while it grows.
+    struct Ostatnia {
+        const std::string* pisownia = nullptr;
+        std::uint32_t numer = 0;
+    };
+    std::array<Ostatnia, 256> ostatnie{};
     const bool wszystkie = kategoria == WszystkieKategorie;
 
     std::array<std::string_view, 3> pola;
@@ -52,17 +70,21 @@ void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria
             krotka = true;
             return false;
         }
-        auto pisownia = pisownie.find(pola[2]);
-        if (pisownia == pisownie.end()) {
-            CaseFold::fold(pola[2], klucz);
-            if (!znane.contains(klucz)) {
-                znane.insert(klucz);
-                stan.Kategorie->emplace_back(pola[2]);
+        Ostatnia& ostatnia = ostatnie[miejsceOstatniej(pola[2])];
+        if (ostatnia.pisownia == nullptr || *ostatnia.pisownia != pola[2]) {
+            auto pisownia = pisownie.find(pola[2]);
+            if (pisownia == pisownie.end()) {
+                CaseFold::fold(pola[2], klucz);
+                if (!znane.contains(klucz)) {
+                    znane.insert(klucz);
+                    stan.Kategorie->emplace_back(pola[2]);
+                }
+                pisownia = pisownie.emplace(pola[2], stan.Slowa.numerKategorii(pola[2])).first;
             }
-            pisownia = pisownie.emplace(pola[2], stan.Slowa.numerKategorii(pola[2])).first;
+            ostatnia = {&pisownia->first, pisownia->second};
         }
         if (wszystkie || kategoria == pola[2])
-            stan.Slowa.ustawWpis(zachowane++, pola[0], pola[1], pisownia->second);
+            stan.Slowa.ustawWpis(zachowane++, pola[0], pola[1], ostatnia.numer);
         return true;
     });
     if (krotka)
