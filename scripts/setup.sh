@@ -23,6 +23,7 @@ packages=(
   dpkg-dev            # dpkg-shlibdeps: the package's dependencies (cpack -G DEB)
   lintian             # checks the package
   librsvg2-bin        # rsvg-convert: packaging/make_icon.sh renders the icon sizes
+  clang-tidy cppcheck # scripts/lint.sh
 )
 missing=()
 for p in "${packages[@]}"; do

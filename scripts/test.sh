@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test: once in a
+# Installs what is needed, builds everything, runs clang-tidy and cppcheck on
+# our code (scripts/lint.sh) and every test: once in a
 # Release build (how packagers build; unit, widget and real-window tests),
 # once with AddressSanitizer and UndefinedBehaviorSanitizer, then every reader
 # under libFuzzer for a bounded time. Our builds treat warnings as errors. Prints how long each phase took.
@@ -17,6 +18,7 @@ phase() {
 phase "install packages" bash scripts/setup.sh
 
 phase "configure + build" bash -c "cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSLOWNIK_WERROR=ON && cmake --build build -j$jobs"
+phase "lint (clang-tidy, cppcheck)" bash scripts/lint.sh build
 phase "tests" ctest --test-dir build --output-on-failure -j"$jobs"
 
 phase "configure + build, ASan + UBSan" bash -c "cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSLOWNIK_SANITIZE=ON -DSLOWNIK_WERROR=ON -DSLOWNIK_BUILD_BENCHMARKS=OFF && cmake --build build-asan -j$jobs"
