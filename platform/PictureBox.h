@@ -34,12 +34,6 @@ signals:
     void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void clicked();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     enum class Follow { None, Move, ResizeRight };
     void beginFollowing(Follow kind);
@@ -58,4 +52,10 @@ private:
     QPoint lastGlobal_;
     Qt::MouseButton pressButton_ = Qt::NoButton;
     Qt::MouseButton followButton_ = Qt::NoButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };
