@@ -124,7 +124,7 @@ void TPaintBox::rysujTekst(int x, int y, std::string_view tekst, std::uint32_t k
     if (x >= width() || x + w + kMargines <= 0)
         return;
     const QImage& image = obrazTekstu(tekst, kolor);
-    naloz(QPoint(x - kMargines, y - kMargines), image);
+    malarz().drawImage(QPoint(x - kMargines, y - kMargines), image);
 }
 
 void TPaintBox::zacznijKlatke()
@@ -147,19 +147,7 @@ void TPaintBox::wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t k
     przygotujPowierzchnie();
     if (prawo <= lewo || dol <= gora || lewo >= width() || prawo <= 0)
         return;
-    const QRect miejsce(QPoint(lewo, gora), QPoint(prawo - 1, dol - 1));
-    const int r = static_cast<int>(ratio_);
-    if (r != ratio_) {
-        malarz().fillRect(miejsce, QColor::fromRgb(kolor));
-        return;
-    }
-    zakonczMalowanie();
-    const QRect piksele = QRect(miejsce.topLeft() * r, miejsce.size() * r) & surface_.rect();
-    const QRgb kolorPiksela = 0xFF000000u | kolor;
-    for (int py = piksele.top(); py <= piksele.bottom(); ++py) {
-        auto* linia = reinterpret_cast<QRgb*>(surface_.scanLine(py));
-        std::fill(linia + piksele.left(), linia + piksele.right() + 1, kolorPiksela);
-    }
+    malarz().fillRect(QRect(QPoint(lewo, gora), QPoint(prawo - 1, dol - 1)), QColor::fromRgb(kolor));
 }
 
 void TPaintBox::rysujObrazek(int x, int y)
@@ -167,40 +155,7 @@ void TPaintBox::rysujObrazek(int x, int y)
     przygotujPowierzchnie();
     if (separator_.isNull() || x >= width() || x + separator_.deviceIndependentSize().width() <= 0)
         return;
-    naloz(QPoint(x, y), separator_);
-}
-
-void TPaintBox::naloz(QPoint miejsce, const QImage& obraz)
-{
-    const int r = static_cast<int>(ratio_);
-    if (r != ratio_ || obraz.devicePixelRatio() != ratio_ || obraz.format() != QImage::Format_ARGB32_Premultiplied) {
-        malarz().drawImage(miejsce, obraz);
-        return;
-    }
-    // Source over, premultiplied, as the raster painter blends it, without
-    // setting up a painter for a few small pictures a frame.
-    zakonczMalowanie();
-    const QPoint poczatek = miejsce * r;
-    const QRect piksele = QRect(poczatek, obraz.size()) & surface_.rect();
-    const auto razy = [](QRgb d, unsigned f) {
-        std::uint32_t t = (d & 0xFF00FFu) * f;
-        t = ((t + ((t >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
-        std::uint32_t u = ((d >> 8) & 0xFF00FFu) * f;
-        u = (u + ((u >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
-        return t | u;
-    };
-    for (int py = piksele.top(); py <= piksele.bottom(); ++py) {
-        const auto* zrodlo = reinterpret_cast<const QRgb*>(obraz.constScanLine(py - poczatek.y())) - poczatek.x();
-        auto* cel = reinterpret_cast<QRgb*>(surface_.scanLine(py));
-        for (int px = piksele.left(); px <= piksele.right(); ++px) {
-            const QRgb p = zrodlo[px];
-            const unsigned a = qAlpha(p);
-            if (a == 255)
-                cel[px] = p;
-            else if (p != 0)
-                cel[px] = p + razy(cel[px], 255 - a);
-        }
-    }
+    malarz().drawImage(QPoint(x, y), separator_);
 }
 
 QPainter& TPaintBox::malarz()

@@ -106,11 +106,9 @@ private:
     void adoptSize();
     // The same, but the pixel ratio is looked at only when a frame begins.
     void przygotujPowierzchnie();
-    // One painter serves a whole frame's drawing.
+    // One painter serves the frames' drawing; it stays open between frames
+    // and is ended only when the surface is read or replaced.
     QPainter& malarz();
-    // A premultiplied picture over the surface, its top-left corner at a
-    // logical point.
-    void naloz(QPoint miejsce, const QImage& obraz);
     void zakonczMalowanie() const;
     const QImage& obrazTekstu(std::string_view tekst, std::uint32_t kolor);
     // Copies what the window shows under the box; until then, and after a
