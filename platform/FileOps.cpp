@@ -68,43 +68,26 @@ std::string describeError(int error)
     return std::strerror(error);
 }
 
-std::string readAll(const std::string& path)
+namespace {
+
+// Opens a file to read, refusing a folder; st receives what fstat says of it.
+// The caller owns the descriptor.
+int openToRead(const std::string& path, struct stat& st)
 {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         throw cannotOpen(path, errno);
-    struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
         throw cannotOpen(path, S_ISDIR(st.st_mode) ? EISDIR : errno);
-    std::string out;
-    if (st.st_size > 0)
-        out.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw cannotOpen(path, errno);
-        }
-        if (n == 0)
-            break;
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
+    return fd.release();
 }
 
-bool readInPieces(const std::string& path, const std::function<bool(std::string_view)>& piece)
+// Reads to the end in pieces of up to 64 KiB; false as soon as piece does.
+bool readPieces(int fd, const std::string& path, const std::function<bool(std::string_view)>& piece)
 {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        throw cannotOpen(path, errno);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
-        throw cannotOpen(path, S_ISDIR(st.st_mode) ? EISDIR : errno);
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -115,6 +98,29 @@ bool readInPieces(const std::string& path, const std::function<bool(std::string_
         if (!piece(std::string_view(buffer, static_cast<std::size_t>(n))))
             return false;
     }
+}
+
+} // namespace
+
+std::string readAll(const std::string& path)
+{
+    struct stat st {};
+    const Descriptor fd(openToRead(path, st));
+    std::string out;
+    if (st.st_size > 0)
+        out.reserve(static_cast<std::size_t>(st.st_size));
+    readPieces(fd.get(), path, [&out](std::string_view bytes) {
+        out.append(bytes);
+        return true;
+    });
+    return out;
+}
+
+bool readInPieces(const std::string& path, const std::function<bool(std::string_view)>& piece)
+{
+    struct stat st {};
+    const Descriptor fd(openToRead(path, st));
+    return readPieces(fd.get(), path, piece);
 }
 
 bool isReadOnly(const std::string& path)
