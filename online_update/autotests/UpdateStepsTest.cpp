@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <sys/stat.h>
 
@@ -149,23 +150,38 @@ TEST(MergeLinesAgree, WithTheLinearSearchOnEveryByteAndRandomLines)
     EXPECT_EQ(ScalLinie(slownik, pobrane), mergeBySearch(slownik, pobrane));
 }
 
-TEST_F(UpdateSteps, ScalSlownikiRewritesWithCrLfAndDeletesTheDownload)
+struct MergeFilesRow {
+    const char* name;
+    std::string slownik;
+    std::string pobrany;
+    std::string expected;
+};
+
+void PrintTo(const MergeFilesRow& row, std::ostream* os)
 {
-    write("slownik.txt", "\"a\";\"b\";\"c\"\nx\ry\r\n\"d\";\"e\";\"f\"");
-    write("slownik_nowy.txt", "\"A\";\"B\";\"C\"\r\nnowa\nnowa\r\n");
+    *os << row.name;
+}
+
+class ScalSlownikiRows : public UpdateSteps, public ::testing::WithParamInterface<MergeFilesRow> {};
+
+// The merged file has CR LF after every line, also when nothing was new;
+// the download is gone afterwards.
+TEST_P(ScalSlownikiRows, RewritesWithCrLfAndDeletesTheDownload)
+{
+    write("slownik.txt", GetParam().slownik);
+    write("slownik_nowy.txt", GetParam().pobrany);
     ScalSlowniki(path("slownik.txt"), path("slownik_nowy.txt"));
-    EXPECT_EQ(FileOps::readAll(path("slownik.txt")), "\"a\";\"b\";\"c\"\r\nx\r\ny\r\n\"d\";\"e\";\"f\"\r\nnowa\r\n");
+    EXPECT_EQ(FileOps::readAll(path("slownik.txt")), GetParam().expected);
     EXPECT_FALSE(std::filesystem::exists(path("slownik_nowy.txt")));
 }
 
-TEST_F(UpdateSteps, ScalSlownikiWithNothingNewStillRewritesTheLineEnds)
-{
-    write("slownik.txt", "a\nb");
-    write("slownik_nowy.txt", "B\r\n");
-    ScalSlowniki(path("slownik.txt"), path("slownik_nowy.txt"));
-    EXPECT_EQ(FileOps::readAll(path("slownik.txt")), "a\r\nb\r\n");
-    EXPECT_FALSE(std::filesystem::exists(path("slownik_nowy.txt")));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ScalSlownikiRows,
+    ::testing::Values(MergeFilesRow{"newLines", "\"a\";\"b\";\"c\"\nx\ry\r\n\"d\";\"e\";\"f\"",
+                                    "\"A\";\"B\";\"C\"\r\nnowa\nnowa\r\n",
+                                    "\"a\";\"b\";\"c\"\r\nx\r\ny\r\n\"d\";\"e\";\"f\"\r\nnowa\r\n"},
+                      MergeFilesRow{"nothingNew", "a\nb", "B\r\n", "a\r\nb\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Big enough to be written in several pieces, with mixed line ends, a NUL
 // byte and lines the same as others only by letter case.
