@@ -109,28 +109,30 @@ TEST_F(WordListWindowTest, ABrokenDictionaryShowsTheErrorBoxAtStartUpThenTheFall
     EXPECT_EQ(form.Kategorie, (std::vector<std::string>{"*wszystkie", "K4", "K3"}));
 }
 
-TEST_F(WordListWindowTest, EveryTickDrawsAFrameOnThePaintBox)
+// The strip at its first place, after 300 ms of its timer at this interval.
+class TickerInterval : public WordListWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TickerInterval, DrawsAFrameOnEveryTickAndNoneAtZero)
 {
+    const int interval = GetParam();
     putDictionary(QStringLiteral("slowa_xyx.txt"));
-    putSettings(10, "*wszystkie");
+    putSettings(interval, "*wszystkie");
     TForm1 form(dir());
     ASSERT_EQ(form.PaintBox1->width(), 456);
     ASSERT_EQ(form.PozycjaX, 402);
     pump(300);
-    EXPECT_LT(form.PozycjaX, 402 - 2 * 5);
-    EXPECT_EQ((402 - form.PozycjaX) % 2, 0);
-    EXPECT_GT(whitePixels(form.PaintBox1->surface()), 50);
+    if (interval == 0) {
+        EXPECT_EQ(form.PozycjaX, 402);
+        EXPECT_EQ(whitePixels(form.PaintBox1->surface()), 0);
+    } else {
+        EXPECT_LT(form.PozycjaX, 402 - 2 * 5);
+        EXPECT_EQ((402 - form.PozycjaX) % 2, 0);
+        EXPECT_GT(whitePixels(form.PaintBox1->surface()), 50);
+    }
 }
 
-TEST_F(WordListWindowTest, IntervalZeroDrawsNoFrame)
-{
-    putDictionary(QStringLiteral("slowa_xyx.txt"));
-    putSettings(0, "*wszystkie");
-    TForm1 form(dir());
-    pump(300);
-    EXPECT_EQ(form.PozycjaX, 402);
-    EXPECT_EQ(whitePixels(form.PaintBox1->surface()), 0);
-}
+INSTANTIATE_TEST_SUITE_P(WordListWindowTest, TickerInterval, ::testing::Values(10, 0),
+                         [](const auto& info) { return info.param == 0 ? "intervalZero" : "every10ms"; });
 
 // The box of a reload runs a nested event loop in which the timer keeps
 // drawing: the list it reads is a consistent one.
