@@ -17,11 +17,8 @@ MEMO_COLOUR = (91, 194, 234)
 class AboutWindowTest(StripTestCase):
     ARTIFACTS = "about"
 
-    def open_box(self):
-        return self.open_from_menu("O programie", "O programie")
-
     def test_opened_centred_moved_closed_and_reopened_where_left(self):
-        box, place = self.open_box()
+        box, place = self.open_from_menu("O programie", "O programie")
         self.assert_centred_borderless_above_the_strip(box, place, SIZE)
         bx, by = place[:2]
         self.assertEqual(self.pixel(bx + 100, by + 190), MEMO_COLOUR)
@@ -50,7 +47,7 @@ class AboutWindowTest(StripTestCase):
         self.assert_strip_scrolls()
 
         # ... it comes back where it was left, and the "X" closes it too.
-        box, place = self.open_box()
+        box, place = self.open_from_menu("O programie", "O programie")
         self.assertEqual(place, (bx, by) + SIZE)
         self.shot("3-reopened")
         self.x.click(bx + 293, by + 9)
