@@ -103,7 +103,7 @@ bool putPixels(QWidget* window, const QImage& picture, const QRect& part, const 
 {
     static const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr || picture.format() != QImage::Format_RGB32 ||
-        !picture.rect().contains(part))
+        (!part.isEmpty() && !picture.rect().contains(part)))
         return false;
     static Target target;
     xcb_connection_t* connection = x11->connection();
