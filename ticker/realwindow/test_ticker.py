@@ -1,6 +1,9 @@
 """The ticker on a real X display: the shipped dictionary scrolls at its step and
 interval, and a broken dictionary shows the error box, then the fallback entry."""
 import os
+import re
+import shutil
+import subprocess
 import sys
 import time
 import unittest
@@ -111,6 +114,26 @@ class TickerTest(unittest.TestCase):
         wait_for(lambda: white_pixels(self.box_pixels(win)[0]) == shown, timeout=3, what="the texts back")
         self.assertLess(time.monotonic() - first_frame, 8, "too slow to tell from the next frame")
         self.shot("shown-again")
+
+    def test_a_frame_wakes_the_strip_once_and_sends_one_request(self):
+        # At the defaults, 3 s are 25 frames. Each is one wake-up from the
+        # wait for the timer, and one write to the X server: the frame's
+        # changed pixels. Nothing else runs, Qt's X event thread included.
+        if shutil.which("strace") is None:
+            self.skipTest("strace is missing")
+        proc = self.x.start(self.app)
+        win = self.x.window_of(proc.pid, title="Orlenta Vandra ")
+        wait_for(lambda: len(white_pixels(self.box_pixels(win)[0])) > 300, timeout=20,
+                 what="text across the strip")
+        out = subprocess.run(["timeout", "-s", "INT", "3", "strace", "-f", "-c", "-p", str(proc.pid)],
+                             capture_output=True, text=True).stderr
+        calls = {m.group(2): int(m.group(1))
+                 for m in re.finditer(r"^\s*[\d.]+\s+[\d.]+\s+\d+\s+(\d+)\s+(?:\d+\s+)?(\w+)$", out, re.M)}
+        wakes = calls.get("ppoll", 0)
+        self.assertTrue(15 <= wakes <= 30, out)
+        self.assertLessEqual(calls.get("writev", 0), wakes + 2, out)
+        # No X events read, no thread woken, no posted event's wake-up.
+        self.assertEqual({"read", "recvmsg", "write", "futex"} & set(calls), set(), out)
 
     def test_broken_dictionary_shows_the_error_box_then_the_fallback(self):
         # A line with two fields in the middle of the file.
