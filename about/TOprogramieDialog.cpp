@@ -48,8 +48,8 @@ TOprogramieDialog::TOprogramieDialog(QWidget* parent)
 {
     OprogramieDialog = this;
 
-    Label1 = etykieta(this, "Label1", QStringLiteral("Autor: Orlenta Vandra, © 2026"), QPoint(18, 208));
-    Label2 = etykieta(this, "Label2", QStringLiteral("Licencja:"), QPoint(16, 40));
+    Label1 = makeLabel(this, "Label1", QStringLiteral("Autor: Orlenta Vandra, © 2026"), QPoint(18, 208));
+    Label2 = makeLabel(this, "Label2", QStringLiteral("Licencja:"), QPoint(16, 40));
 
     Image2 = obrazek(this, "Image2", QStringLiteral(":/about/pictures/Image2.png"), QRect(56, 240, 192, 28));
     Image2->setCursor(Qt::PointingHandCursor);
@@ -58,7 +58,7 @@ TOprogramieDialog::TOprogramieDialog(QWidget* parent)
 
     Image3 = obrazek(this, "Image3", QStringLiteral(":/about/pictures/Image3.png"), QRect(240, 240, 60, 46));
 
-    Label3 = etykieta(this, "Label3", QStringLiteral("X"), QPoint(290, 3));
+    Label3 = makeLabel(this, "Label3", QStringLiteral("X"), QPoint(290, 3));
     QFont bold = font();
     bold.setBold(true);
     Label3->setFont(bold);
@@ -94,7 +94,7 @@ TOprogramieDialog::~TOprogramieDialog()
         OprogramieDialog = nullptr;
 }
 
-QUrl TOprogramieDialog::stronaDomowa()
+QUrl TOprogramieDialog::homePage()
 {
     return QUrl(QStringLiteral(SLOWNIK_HOME_PAGE));
 }
@@ -138,5 +138,5 @@ void TOprogramieDialog::Label3Click()
 
 void TOprogramieDialog::Image2Click()
 {
-    otworzStrone(stronaDomowa());
+    otworzStrone(homePage());
 }

@@ -30,7 +30,7 @@ public:
     void Image2Click();
 
     // The vendor's home page, a build setting.
-    [[nodiscard]] static QUrl stronaDomowa();
+    [[nodiscard]] static QUrl homePage();
     // Opens a web page in the desktop's browser; tests put a recorder here.
     static std::function<void(const QUrl&)> otworzStrone;
 

@@ -44,16 +44,16 @@ std::pair<Lines, Lines> dictionaries(int n)
     return {slownik, pobrane};
 }
 
-void BM_ScalLinie(benchmark::State& state)
+void BM_mergeLines(benchmark::State& state)
 {
     const auto [slownik, pobrane] = dictionaries(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        Lines wynik = ScalLinie(slownik, pobrane);
+        Lines wynik = mergeLines(slownik, pobrane);
         benchmark::DoNotOptimize(wynik.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
-BENCHMARK(BM_ScalLinie)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_mergeLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LinearSearchMerge(benchmark::State& state)
 {

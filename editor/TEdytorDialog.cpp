@@ -89,7 +89,7 @@ TEdytorDialog::TEdytorDialog(QWidget* parent, const std::string& katalog)
     headings->setFixedHeight(kRowHeight + kLineWidth);
     SlownikGrid->keyDown = [this](int key) { SlownikGridKeyDown(key); };
 
-    utworzPanel();
+    makeButtonPanel();
 
     setTabOrder(SlownikGrid, Button2);
     setTabOrder(Button2, SzukajEdit);
@@ -112,7 +112,7 @@ TEdytorDialog::~TEdytorDialog()
         EdytorDialog = nullptr;
 }
 
-void TEdytorDialog::utworzPanel()
+void TEdytorDialog::makeButtonPanel()
 {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -185,7 +185,7 @@ void TEdytorDialog::Pokaz()
     SkinnedDialog::Pokaz();
 }
 
-void TEdytorDialog::wybierzKomorke(int row, int column)
+void TEdytorDialog::selectCell(int row, int column)
 {
     const QModelIndex cell = model_->index(row, column);
     SlownikGrid->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
@@ -199,7 +199,7 @@ void TEdytorDialog::Button3Click()
         MessageBoxes::show(BoxKind::Information, QStringLiteral("Nie znaleziono tekstu"), BoxOk);
         return;
     }
-    wybierzKomorke(found->first, found->second);
+    selectCell(found->first, found->second);
 }
 
 void TEdytorDialog::SzukajEditChange()
@@ -233,7 +233,7 @@ void TEdytorDialog::SlownikGridKeyDown(int Key)
 void TEdytorDialog::Button2Click()
 {
     if (const auto bad = model_->firstUnstorable()) {
-        wybierzKomorke(bad->row, bad->column);
+        selectCell(bad->row, bad->column);
         MessageBoxes::show(BoxKind::Error,
                            QStringLiteral("Słownik nie został zapisany: komórka w wierszu %1, w kolumnie \"%2\" "
                                           "zawiera znak \"%3\", którego nie można zapisać w pliku słownika.")

@@ -56,8 +56,8 @@ protected:
 
 private:
     void FormCreate();
-    void utworzPanel();
-    void wybierzKomorke(int row, int column);
+    void makeButtonPanel();
+    void selectCell(int row, int column);
 
     DictionaryModel* model_;
     DictionarySearch search_;

@@ -89,11 +89,11 @@ void TDownloadDialog::showEvent(QShowEvent* event)
     // Once per showing, queued behind the show.
     if (!aktywowanoPokaz_) {
         aktywowanoPokaz_ = true;
-        QTimer::singleShot(0, this, [this] { aktywujGdyNaEkranie(kProbyWyswietlenia); });
+        QTimer::singleShot(0, this, [this] { activateOnceOnScreen(kProbyWyswietlenia); });
     }
 }
 
-void TDownloadDialog::aktywujGdyNaEkranie(int proby)
+void TDownloadDialog::activateOnceOnScreen(int proby)
 {
     if (!isVisible())
         return;
@@ -101,7 +101,7 @@ void TDownloadDialog::aktywujGdyNaEkranie(int proby)
     // before it starts; a window system that never exposes it gets a second.
     const QWindow* okno = windowHandle();
     if (okno && !okno->isExposed() && proby > 0) {
-        QTimer::singleShot(kPrzerwaWyswietlenia, this, [this, proby] { aktywujGdyNaEkranie(proby - 1); });
+        QTimer::singleShot(kPrzerwaWyswietlenia, this, [this, proby] { activateOnceOnScreen(proby - 1); });
         return;
     }
     FormActivate();

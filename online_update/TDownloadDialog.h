@@ -52,7 +52,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void aktywujGdyNaEkranie(int proby);
+    void activateOnceOnScreen(int proby);
 
     // UpdateUi
     void showFileLabel(const std::string& text) override;

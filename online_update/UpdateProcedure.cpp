@@ -52,7 +52,7 @@ bool UpdateProcedure::run(UpdateUi& ui)
         // Without a progress handler: runs no events and cannot be cancelled.
         downloader_->download(server_.versionCheckUrl(programSize, dictionarySize), path(AppFiles::VersionReply), {},
                               kMaxReplyBytes);
-        if (SprawdzOdpowiedz(path(AppFiles::VersionReply)) == OdpowiedzWersji::Aktualna) {
+        if (readVersionReply(path(AppFiles::VersionReply)) == VersionReply::UpToDate) {
             ui.tellUpToDate();
             downloader_.reset();
             return true;

@@ -93,7 +93,7 @@ std::string RozmiarPliku(const std::string& sciezka)
     return size ? std::to_string(*size) : std::string();
 }
 
-OdpowiedzWersji SprawdzOdpowiedz(const std::string& plikOdpowiedzi)
+VersionReply readVersionReply(const std::string& plikOdpowiedzi)
 {
     const std::vector<std::string> linie = CzytajLinie(plikOdpowiedzi);
     // Every line is followed by CR LF, so any line at all gives a first character.
@@ -101,10 +101,10 @@ OdpowiedzWersji SprawdzOdpowiedz(const std::string& plikOdpowiedzi)
         throw UpdateError("The version reply is empty");
     const std::string& pierwsza = linie.front();
     const char znak = pierwsza.empty() ? '\r' : pierwsza.front();
-    return znak == '0' ? OdpowiedzWersji::Aktualna : OdpowiedzWersji::Nowsza;
+    return znak == '0' ? VersionReply::UpToDate : VersionReply::Newer;
 }
 
-std::vector<std::string> ScalLinie(std::vector<std::string> slownik, const std::vector<std::string>& pobrane)
+std::vector<std::string> mergeLines(std::vector<std::string> slownik, const std::vector<std::string>& pobrane)
 {
     // The set answers what a search through the list would.
     FoldedLineSet znane(slownik.size() + pobrane.size());

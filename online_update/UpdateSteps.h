@@ -11,19 +11,19 @@
 // there is no such file.
 [[nodiscard]] std::string RozmiarPliku(const std::string& sciezka);
 
-enum class OdpowiedzWersji { Aktualna, Nowsza };
+enum class VersionReply { UpToDate, Newer };
 
 // The version reply stored in a file, read back as dictionary lines joined
 // with CR LF: up to date when the text begins with "0", whatever follows;
 // any other first character (a blank, a byte-order mark, the CR of an empty
 // first line) announces a newer version. Throws UpdateError when the reply
 // holds no text at all, FileError when the file cannot be read.
-[[nodiscard]] OdpowiedzWersji SprawdzOdpowiedz(const std::string& plikOdpowiedzi);
+[[nodiscard]] VersionReply readVersionReply(const std::string& plikOdpowiedzi);
 
 // The dictionary with every downloaded line appended that is not the same
 // (TakieSame) as a line already there or appended before it. Lines of the
 // dictionary are never removed, changed or moved. Linear in the number of lines.
-[[nodiscard]] std::vector<std::string> ScalLinie(std::vector<std::string> slownik,
+[[nodiscard]] std::vector<std::string> mergeLines(std::vector<std::string> slownik,
                                                  const std::vector<std::string>& pobrane);
 
 // Merges the downloaded dictionary file into the dictionary file, which is

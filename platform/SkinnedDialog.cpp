@@ -79,7 +79,7 @@ PictureBox* SkinnedDialog::addBottomBar(const QRect& place)
     return bar;
 }
 
-QLabel* SkinnedDialog::etykieta(QWidget* parent, const char* name, const QString& text, QPoint place)
+QLabel* SkinnedDialog::makeLabel(QWidget* parent, const char* name, const QString& text, QPoint place)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));

@@ -67,19 +67,19 @@ TKonfigDialog::TKonfigDialog(QWidget* parent, StripControl& pasek)
     SpeedButton2 = przycisk(this, "SpeedButton2", QStringLiteral("OK"), QRect(160, 290, 65, 21));
 
     GroupBox1 = ramka(this, "GroupBox1", QStringLiteral(" Przewijanie słów "), QRect(8, 32, 289, 97));
-    Label1 = etykieta(GroupBox1, "Label1", QStringLiteral("Ilość pikseli przesunięcia"), QPoint(24, 26));
+    Label1 = makeLabel(GroupBox1, "Label1", QStringLiteral("Ilość pikseli przesunięcia"), QPoint(24, 26));
     PikseleEdit = pole(GroupBox1, "PikseleEdit", QRect(176, 24, 65, 22));
     UpDown1 = new Spinner(PikseleEdit, kZakresPikseli, GroupBox1);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->setGeometry(241, 24, 16, 22);
-    Label2 = etykieta(GroupBox1, "Label2", QStringLiteral("Interwał [ms]"), QPoint(86, 58));
+    Label2 = makeLabel(GroupBox1, "Label2", QStringLiteral("Interwał [ms]"), QPoint(86, 58));
     InterwalEdit = pole(GroupBox1, "InterwalEdit", QRect(176, 56, 65, 22));
     UpDown2 = new Spinner(InterwalEdit, kZakresInterwalu, GroupBox1);
     UpDown2->setObjectName(QStringLiteral("UpDown2"));
     UpDown2->setGeometry(241, 56, 16, 22);
 
     GroupBox2 = ramka(this, "GroupBox2", QStringLiteral(" Wyświetlane słowa "), QRect(8, 136, 289, 81));
-    Label3 = etykieta(GroupBox2, "Label3", QStringLiteral("Kategoria"), QPoint(48, 34));
+    Label3 = makeLabel(GroupBox2, "Label3", QStringLiteral("Kategoria"), QPoint(48, 34));
     KategoriaCombo = new QComboBox(GroupBox2);
     KategoriaCombo->setObjectName(QStringLiteral("KategoriaCombo"));
     KategoriaCombo->setEditable(false);
@@ -141,10 +141,10 @@ void TKonfigDialog::FormActivate()
 
     AutoStartCheck->setChecked(ustawienia.AutoStart != 0);
 
-    PoczatkowaKategoria = tekstKategorii();
+    PoczatkowaKategoria = categoryText();
 }
 
-std::string TKonfigDialog::tekstKategorii() const
+std::string TKonfigDialog::categoryText() const
 {
     const int i = KategoriaCombo->currentIndex();
     if (i < 0)
@@ -159,7 +159,7 @@ void TKonfigDialog::SpeedButton2Click()
     ustawienia.Piksele = UpDown1->value();
     ustawienia.Interwal = UpDown2->value();
     // The record keeps the first 50 bytes.
-    const std::string kategoria = tekstKategorii();
+    const std::string kategoria = categoryText();
     ustawienia.Kategoria = kategoria;
     ustawienia.AutoStart = AutoStartCheck->isChecked() ? 1 : 0;
     // The interval, the autostart entry and the file, each on every OK, changed or not.

@@ -52,7 +52,7 @@ protected:
 
 private:
     // The box's text as the settings store it: the selected item's bytes, or empty.
-    [[nodiscard]] std::string tekstKategorii() const;
+    [[nodiscard]] std::string categoryText() const;
 
     StripControl& pasek_;
 };

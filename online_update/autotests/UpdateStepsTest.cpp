@@ -48,36 +48,36 @@ TEST_F(UpdateSteps, RozmiarPlikuGivesDecimalSizeOrEmptyText)
 struct ReplyRow {
     const char* name;
     std::string reply;
-    OdpowiedzWersji expected;
+    VersionReply expected;
 };
 
-class VersionReply : public UpdateSteps, public ::testing::WithParamInterface<ReplyRow> {};
+class VersionReplies : public UpdateSteps, public ::testing::WithParamInterface<ReplyRow> {};
 
-TEST_P(VersionReply, FirstCharacterDecides)
+TEST_P(VersionReplies, FirstCharacterDecides)
 {
     write("temp.tmp", GetParam().reply);
-    EXPECT_EQ(SprawdzOdpowiedz(path("temp.tmp")), GetParam().expected);
+    EXPECT_EQ(readVersionReply(path("temp.tmp")), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, VersionReply,
-    ::testing::Values(ReplyRow{"zero", "0", OdpowiedzWersji::Aktualna},
-                      ReplyRow{"zeroFollowed", "0abc", OdpowiedzWersji::Aktualna},
-                      ReplyRow{"zeroLine", "0\r\n1\r\n", OdpowiedzWersji::Aktualna},
-                      ReplyRow{"one", "1", OdpowiedzWersji::Nowsza},
-                      ReplyRow{"blank", " ", OdpowiedzWersji::Nowsza},
-                      ReplyRow{"blankThenZero", " 0", OdpowiedzWersji::Nowsza},
-                      ReplyRow{"byteOrderMark", "\xEF\xBB\xBF" "0", OdpowiedzWersji::Nowsza},
-                      ReplyRow{"emptyFirstLine", "\r\n0", OdpowiedzWersji::Nowsza},
-                      ReplyRow{"lineFeedOnly", "\n", OdpowiedzWersji::Nowsza},
-                      ReplyRow{"errorPage", "<html>404</html>", OdpowiedzWersji::Nowsza}),
+    Rows, VersionReplies,
+    ::testing::Values(ReplyRow{"zero", "0", VersionReply::UpToDate},
+                      ReplyRow{"zeroFollowed", "0abc", VersionReply::UpToDate},
+                      ReplyRow{"zeroLine", "0\r\n1\r\n", VersionReply::UpToDate},
+                      ReplyRow{"one", "1", VersionReply::Newer},
+                      ReplyRow{"blank", " ", VersionReply::Newer},
+                      ReplyRow{"blankThenZero", " 0", VersionReply::Newer},
+                      ReplyRow{"byteOrderMark", "\xEF\xBB\xBF" "0", VersionReply::Newer},
+                      ReplyRow{"emptyFirstLine", "\r\n0", VersionReply::Newer},
+                      ReplyRow{"lineFeedOnly", "\n", VersionReply::Newer},
+                      ReplyRow{"errorPage", "<html>404</html>", VersionReply::Newer}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateSteps, EmptyReplyIsAFailure)
 {
     write("temp.tmp", "");
-    EXPECT_THROW((void)SprawdzOdpowiedz(path("temp.tmp")), UpdateError);
-    EXPECT_THROW((void)SprawdzOdpowiedz(path("brak.tmp")), FileError);
+    EXPECT_THROW((void)readVersionReply(path("temp.tmp")), UpdateError);
+    EXPECT_THROW((void)readVersionReply(path("brak.tmp")), FileError);
 }
 
 struct MergeRow {
@@ -92,7 +92,7 @@ class MergeLines : public ::testing::TestWithParam<MergeRow> {};
 TEST_P(MergeLines, AppendsOnlyLinesNotYetThere)
 {
     const auto& row = GetParam();
-    EXPECT_EQ(ScalLinie(row.slownik, row.pobrane), row.expected);
+    EXPECT_EQ(mergeLines(row.slownik, row.pobrane), row.expected);
     EXPECT_EQ(mergeBySearch(row.slownik, row.pobrane), row.expected);
 }
 
@@ -129,8 +129,8 @@ TEST(MergeLinesAgree, WithTheLinearSearchOnEveryByteAndRandomLines)
     Lines singles;
     for (int b = 1; b < 256; ++b)
         singles.emplace_back(1, static_cast<char>(b));
-    EXPECT_EQ(ScalLinie({}, singles), mergeBySearch({}, singles));
-    EXPECT_EQ(ScalLinie(singles, singles), singles);
+    EXPECT_EQ(mergeLines({}, singles), mergeBySearch({}, singles));
+    EXPECT_EQ(mergeLines(singles, singles), singles);
 
     // Short lines over letters of both cases, so that many pairs collide.
     const std::string alphabet = "aAbB;\" " + kUpperPolish + kLowerPolish + "\xC9\xE9\xDF\xFF";
@@ -147,7 +147,7 @@ TEST(MergeLinesAgree, WithTheLinearSearchOnEveryByteAndRandomLines)
         slownik.push_back(line());
     for (int i = 0; i < 800; ++i)
         pobrane.push_back(line());
-    EXPECT_EQ(ScalLinie(slownik, pobrane), mergeBySearch(slownik, pobrane));
+    EXPECT_EQ(mergeLines(slownik, pobrane), mergeBySearch(slownik, pobrane));
 }
 
 struct MergeFilesRow {
@@ -198,7 +198,7 @@ TEST_F(UpdateSteps, ScalSlownikiStreamsTheSameBytesAsTheListMergeAndRunsEvents)
     write("slownik.txt", slownik);
     write("slownik_nowy.txt", pobrany);
     std::string expected;
-    for (const std::string& linia : ScalLinie(splitTextIntoLines(slownik), splitTextIntoLines(pobrany)))
+    for (const std::string& linia : mergeLines(splitTextIntoLines(slownik), splitTextIntoLines(pobrany)))
         expected += linia + "\r\n";
     int events = 0;
     ScalSlowniki(path("slownik.txt"), path("slownik_nowy.txt"), [&events] { ++events; });

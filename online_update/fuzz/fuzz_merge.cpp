@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> slownik = splitTextIntoLines(old);
     const std::vector<std::string> pobrane = splitTextIntoLines(downloaded);
 
-    const std::vector<std::string> scalone = ScalLinie(slownik, pobrane);
+    const std::vector<std::string> scalone = mergeLines(slownik, pobrane);
     require(scalone.size() >= slownik.size() && scalone.size() <= slownik.size() + pobrane.size());
     for (std::size_t i = 0; i < slownik.size(); ++i)
         require(scalone[i] == slownik[i]);

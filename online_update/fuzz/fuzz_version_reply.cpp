@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static MemoryFile file;
     const std::string& path = file.hold(std::string_view(reinterpret_cast<const char*>(data), size));
     try {
-        const OdpowiedzWersji odpowiedz = SprawdzOdpowiedz(path);
+        const VersionReply odpowiedz = readVersionReply(path);
         require(size > 0);
-        require((odpowiedz == OdpowiedzWersji::Aktualna) == (data[0] == '0'));
+        require((odpowiedz == VersionReply::UpToDate) == (data[0] == '0'));
     } catch (const UpdateError&) {
         require(size == 0);
     }
