@@ -13,7 +13,7 @@
 #include "platform/Timer.h"
 #include "ticker/KlatkaTickera.h"
 #include "ticker/ListaSlow.h"
-#include "ticker/PlikKonfiguracji.h"
+#include "ticker/SettingsFile.h"
 #include "ticker/SelfUpdateSetting.h"
 #include "ticker/TPaintBox.h"
 
@@ -265,7 +265,7 @@ void TForm1::FormClose()
 
 void TForm1::WczytajKonfiguracje()
 {
-    if (PlikKonfiguracji::Wczytaj(KatalogProgramu + AppFiles::Settings, Ustawienia))
+    if (SettingsFile::load(KatalogProgramu + AppFiles::Settings, Ustawienia))
         return;
     Ustawienia = TUstawienia::Domyslne();
     WstawDoAutostartu();
@@ -273,7 +273,7 @@ void TForm1::WczytajKonfiguracje()
 
 void TForm1::ZapiszKonfiguracje(bool Cicho)
 {
-    if (PlikKonfiguracji::Zapisz(KatalogProgramu + AppFiles::Settings, Ustawienia) || Cicho)
+    if (SettingsFile::save(KatalogProgramu + AppFiles::Settings, Ustawienia) || Cicho)
         return;
     MessageBoxes::show(BoxKind::Error, QStringLiteral("Nie udało się zapisać ustawień. Plik może być tylko-do-odczytu."),
                        BoxOk);

@@ -8,7 +8,7 @@
 #include "online_update/UpdateSteps.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBoxes.h"
-#include "ticker/PlikKonfiguracji.h"
+#include "ticker/SettingsFile.h"
 #include "ticker/PlikSlownika.h"
 
 #include <QDir>
@@ -100,7 +100,7 @@ TEST(MergeSaveFaults, FullDiskEndsInTheFailureBoxWithTheOldDictionary)
     const std::string downloaded = dictionary("word ", 190, 210);
     FileOps::writeAtomically(katalog + "slownik.txt", oldBytes);
     FileOps::writeAtomically(katalog + "slownik", std::string(1234, 'p'));
-    ASSERT_TRUE(PlikKonfiguracji::Zapisz(katalog + "konfig.cfg", TUstawienia::Domyslne()));
+    ASSERT_TRUE(SettingsFile::save(katalog + "konfig.cfg", TUstawienia::Domyslne()));
 
     TestHttpServer server;
     TestSigner signer;

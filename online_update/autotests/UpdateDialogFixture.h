@@ -5,7 +5,7 @@
 #include "platform/FileOps.h"
 #include "platform/MessageBoxes.h"
 #include "platform/testing/TestHttpServer.h"
-#include "ticker/PlikKonfiguracji.h"
+#include "ticker/SettingsFile.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -40,7 +40,7 @@ protected:
         write("slownik", std::string(1234, 'p'));
         write("update", updater);
         ASSERT_EQ(::chmod(path("update").c_str(), 0755), 0);
-        ASSERT_TRUE(PlikKonfiguracji::Zapisz(path("konfig.cfg"), TUstawienia::Domyslne()));
+        ASSERT_TRUE(SettingsFile::save(path("konfig.cfg"), TUstawienia::Domyslne()));
 
         form = std::make_unique<QWidget>();
         dialog = new TDownloadDialog(form.get(), dir.path().toStdString() + "/",

@@ -10,7 +10,7 @@
 #include "platform/Timer.h"
 #include "settings_dialog/Spinner.h"
 #include "settings_dialog/autotests/KonfigDialogFixture.h"
-#include "ticker/PlikKonfiguracji.h"
+#include "ticker/SettingsFile.h"
 #include "ticker/TForm1.h"
 #include "ticker/TPaintBox.h"
 
@@ -36,7 +36,7 @@ protected:
     // konfig.cfg of the fixtures, changed as the test needs, then the program's windows.
     void start(const std::function<void(TUstawienia&)>& change = {})
     {
-        ASSERT_TRUE(PlikKonfiguracji::Zapisz(konfig(), ustawieniaTestu(change)));
+        ASSERT_TRUE(SettingsFile::save(konfig(), ustawieniaTestu(change)));
         form_ = std::make_unique<TForm1>(katalog_);
         // Shown, so that the strip's paint box has its surface.
         form_->show();

@@ -3,7 +3,7 @@
 #include "platform/FileOps.h"
 #include "platform/testing/FullDisk.h"
 #include "platform/testing/SaveFaults.h"
-#include "ticker/PlikKonfiguracji.h"
+#include "ticker/SettingsFile.h"
 #include "ticker/PlikSlownika.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ TEST(SaveFaults, KilledSettingsSaveLeavesOldOrNewRecord)
     TUstawienia after = before;
     after.Piksele = 7;
     after.Kategoria = "jedzenie";
-    killDuringSaves(path, image(before), image(after), [&] { (void)PlikKonfiguracji::Zapisz(path, after); }, 3000);
+    killDuringSaves(path, image(before), image(after), [&] { (void)SettingsFile::save(path, after); }, 3000);
 }
 
 TEST(SaveFaults, KilledDictionarySaveLeavesOldOrNewFile)
@@ -99,7 +99,7 @@ TEST(SaveFaults, FullDiskKeepsTheOldSettingsAndDictionary)
     FileOps::writeAtomically(konfig, image(before));
     TUstawienia after;
     after.Piksele = 9;
-    EXPECT_FALSE(saveWithFullDisk([&] { return PlikKonfiguracji::Zapisz(konfig, after); }));
+    EXPECT_FALSE(saveWithFullDisk([&] { return SettingsFile::save(konfig, after); }));
     EXPECT_EQ(FileOps::readAll(konfig), image(before));
 
     const auto slownik = dir.filePath(QStringLiteral("slownik.txt")).toStdString();

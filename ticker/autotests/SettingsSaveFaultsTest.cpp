@@ -3,7 +3,7 @@
 // konfig.cfg keeps its old record either way.
 #include "platform/FileOps.h"
 #include "platform/MessageBoxes.h"
-#include "ticker/PlikKonfiguracji.h"
+#include "ticker/SettingsFile.h"
 #include "ticker/TForm1.h"
 
 #include <QDir>
@@ -25,7 +25,7 @@ TEST(SettingsSaveFaults, FullDiskShowsTheErrorUnlessSilentAndKeepsTheOldRecord)
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     const std::string katalog = dir.path().toStdString() + "/";
     FileOps::writeAtomically(katalog + "slownik.txt", "\"a\";\"b\";\"c\"\r\n");
-    ASSERT_TRUE(PlikKonfiguracji::Zapisz(katalog + "konfig.cfg", TUstawienia::Domyslne()));
+    ASSERT_TRUE(SettingsFile::save(katalog + "konfig.cfg", TUstawienia::Domyslne()));
     const std::string before = FileOps::readAll(katalog + "konfig.cfg");
 
     std::vector<BoxRecord> boxes;

@@ -1,7 +1,7 @@
 #include "platform/Cp1250.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Timer.h"
-#include "ticker/PlikKonfiguracji.h"
+#include "ticker/SettingsFile.h"
 #include "ticker/TForm1.h"
 #include "ticker/TPaintBox.h"
 
@@ -65,7 +65,7 @@ protected:
         u.Gora = 10;
         u.Szerokosc = szerokosc;
         u.Kategoria = kategoria;
-        ASSERT_TRUE(PlikKonfiguracji::Zapisz(dir() + "konfig.cfg", u));
+        ASSERT_TRUE(SettingsFile::save(dir() + "konfig.cfg", u));
     }
 
     QTemporaryDir config_;

@@ -4,7 +4,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PictureBox.h"
 #include "platform/Timer.h"
-#include "ticker/PlikKonfiguracji.h"
+#include "ticker/SettingsFile.h"
 #include "ticker/TForm1.h"
 #include "ticker/TPaintBox.h"
 
@@ -43,11 +43,11 @@ protected:
     {
         return config_.path().toStdString() + "/autostart/Orlenta Vandra.desktop";
     }
-    void putKonfig(const TUstawienia& u) const { ASSERT_TRUE(PlikKonfiguracji::Zapisz(konfig(), u)); }
+    void putKonfig(const TUstawienia& u) const { ASSERT_TRUE(SettingsFile::save(konfig(), u)); }
     [[nodiscard]] TUstawienia savedKonfig() const
     {
         TUstawienia u;
-        EXPECT_TRUE(PlikKonfiguracji::Wczytaj(konfig(), u));
+        EXPECT_TRUE(SettingsFile::load(konfig(), u));
         return u;
     }
 

@@ -1,5 +1,5 @@
 #include "platform/FileOps.h"
-#include "ticker/PlikKonfiguracji.h"
+#include "ticker/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ std::string copyFixture(const QTemporaryDir& dir, const std::string& name)
 TEST(TUstawienia, FileBytesMapOntoTheFieldsLittleEndian)
 {
     TUstawienia u;
-    ASSERT_TRUE(PlikKonfiguracji::Wczytaj(kData + "/konfig_72.cfg", u));
+    ASSERT_TRUE(SettingsFile::load(kData + "/konfig_72.cfg", u));
     EXPECT_EQ(u.Piksele, 3);
     EXPECT_EQ(u.Interwal, 250);
     EXPECT_EQ(u.Lewo, -20);
@@ -42,8 +42,8 @@ TEST_P(LoadThenSave, WritesTheFirst72BytesAsRead)
     QTemporaryDir dir;
     const auto path = copyFixture(dir, GetParam());
     TUstawienia u;
-    ASSERT_TRUE(PlikKonfiguracji::Wczytaj(path, u));
-    ASSERT_TRUE(PlikKonfiguracji::Zapisz(path, u));
+    ASSERT_TRUE(SettingsFile::load(path, u));
+    ASSERT_TRUE(SettingsFile::save(path, u));
     EXPECT_EQ(FileOps::readAll(path), FileOps::readAll(kData + "/konfig_72.cfg"));
 }
 
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(TUstawienia, LoadThenSave, ::testing::Values("konfig_72
 TEST(TUstawienia, ShorterCategoryKeepsTheBytesBehindIt)
 {
     TUstawienia u;
-    ASSERT_TRUE(PlikKonfiguracji::Wczytaj(kData + "/konfig_72.cfg", u));
+    ASSERT_TRUE(SettingsFile::load(kData + "/konfig_72.cfg", u));
     u.Kategoria = "dom";
     const auto image = u.obraz();
     EXPECT_EQ(image[20], 3);
@@ -69,14 +69,14 @@ TEST(TUstawienia, EmptyFileLeavesTheRecordZero)
     const auto path = dir.filePath(QStringLiteral("konfig.cfg")).toStdString();
     FileOps::writeAtomically(path, "");
     TUstawienia u;
-    ASSERT_TRUE(PlikKonfiguracji::Wczytaj(path, u));
+    ASSERT_TRUE(SettingsFile::load(path, u));
     EXPECT_EQ(u.obraz(), TUstawienia::Obraz{});
 }
 
 TEST(TUstawienia, TenByteFileFillsTheFirstFieldsAndTwoBytesOfLewo)
 {
     TUstawienia u;
-    ASSERT_TRUE(PlikKonfiguracji::Wczytaj(kData + "/konfig_10.cfg", u));
+    ASSERT_TRUE(SettingsFile::load(kData + "/konfig_10.cfg", u));
     EXPECT_EQ(u.Piksele, 7);
     EXPECT_EQ(u.Interwal, 90);
     EXPECT_EQ(u.Lewo, 0x5678);
@@ -88,7 +88,7 @@ TEST(TUstawienia, TenByteFileFillsTheFirstFieldsAndTwoBytesOfLewo)
 TEST(TUstawienia, LengthByteAbove50ReadsAs50WithoutOverrun)
 {
     TUstawienia u;
-    ASSERT_TRUE(PlikKonfiguracji::Wczytaj(kData + "/konfig_length200.cfg", u));
+    ASSERT_TRUE(SettingsFile::load(kData + "/konfig_length200.cfg", u));
     EXPECT_EQ(u.Kategoria.size(), 50u);
     EXPECT_EQ(u.Kategoria.view().substr(0, 8), "jedzenie");
     EXPECT_EQ(u.obraz()[71], 1);
@@ -98,11 +98,11 @@ TEST(TUstawienia, MissingFileIsNoLoadAndReadOnlyFileIsNoSave)
 {
     QTemporaryDir dir;
     TUstawienia u;
-    EXPECT_FALSE(PlikKonfiguracji::Wczytaj(dir.filePath(QStringLiteral("konfig.cfg")).toStdString(), u));
+    EXPECT_FALSE(SettingsFile::load(dir.filePath(QStringLiteral("konfig.cfg")).toStdString(), u));
     const auto path = copyFixture(dir, "konfig_72.cfg");
     ::chmod(path.c_str(), 0444);
-    ASSERT_TRUE(PlikKonfiguracji::Wczytaj(path, u));
+    ASSERT_TRUE(SettingsFile::load(path, u));
     u.Piksele = 9;
-    EXPECT_FALSE(PlikKonfiguracji::Zapisz(path, u));
+    EXPECT_FALSE(SettingsFile::save(path, u));
     EXPECT_EQ(FileOps::readAll(path), FileOps::readAll(kData + "/konfig_72.cfg"));
 }

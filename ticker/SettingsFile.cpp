@@ -1,9 +1,9 @@
-#include "ticker/PlikKonfiguracji.h"
+#include "ticker/SettingsFile.h"
 
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
 
-bool PlikKonfiguracji::Wczytaj(const std::string& sciezka, TUstawienia& ustawienia)
+bool SettingsFile::load(const std::string& sciezka, TUstawienia& ustawienia)
 {
     try {
         const std::string bajty = FileOps::readAll(sciezka);
@@ -14,7 +14,7 @@ bool PlikKonfiguracji::Wczytaj(const std::string& sciezka, TUstawienia& ustawien
     }
 }
 
-bool PlikKonfiguracji::Zapisz(const std::string& sciezka, const TUstawienia& ustawienia)
+bool SettingsFile::save(const std::string& sciezka, const TUstawienia& ustawienia)
 {
     const auto image = ustawienia.obraz();
     try {
