@@ -4,7 +4,7 @@
 #include "platform/Cp1250.h"
 #include "platform/KeyedPicture.h"
 #include "ticker/KlatkaTickera.h"
-#include "ticker/ListaSlow.h"
+#include "ticker/WordList.h"
 #include "ticker/PlikSlownika.h"
 #include "ticker/TPaintBox.h"
 
@@ -38,10 +38,10 @@ void BM_WczytajListe(benchmark::State& state)
     QTemporaryDir dir;
     const std::string path = writeDictionary(dir, static_cast<int>(state.range(0)));
     const std::string kategoria = state.range(1) ? Cp1250::fromUnicodeOrDie(QStringLiteral("kategoria ż7"))
-                                                 : std::string(WszystkieKategorie);
+                                                 : std::string(AllCategories);
     for (auto _ : state) {
         StanSlow stan;
-        WczytajListeSlow(stan, path, kategoria, [] {});
+        loadWordList(stan, path, kategoria, [] {});
         benchmark::DoNotOptimize(stan.LiczbaSlow);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

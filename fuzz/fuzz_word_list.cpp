@@ -8,7 +8,7 @@
 // "*wszystkie"; an odd one takes the setting from the bytes up to the first
 // "|" (cut to 50, as the settings record holds it) and the file after it.
 #include "fuzz/MemoryFile.h"
-#include "ticker/ListaSlow.h"
+#include "ticker/WordList.h"
 #include "ticker/PlikSlownika.h"
 
 #include <cstdint>
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::string kategoria(WszystkieKategorie);
+    std::string kategoria(AllCategories);
     input.remove_prefix(1);
     if (data[0] & 1) {
         const std::size_t bar = input.find('|');
@@ -52,14 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stan.LiczbaSlow = 3;
     stan.PierwszeSlowo = 2;
     int bledy = 0;
-    WczytajListeSlow(stan, file.hold(input), kategoria, [&] {
+    loadWordList(stan, file.hold(input), kategoria, [&] {
         ++bledy;
         // Frames keep running while the box is open.
         require(consistent(stan));
     });
     require(consistent(stan));
     require(stan.PierwszeSlowo == 0);
-    require(stan.Kategorie.has_value() && !stan.Kategorie->empty() && stan.Kategorie->front() == WszystkieKategorie);
+    require(stan.Kategorie.has_value() && !stan.Kategorie->empty() && stan.Kategorie->front() == AllCategories);
 
     const std::vector<std::string> linie = splitTextIntoLines(input);
     bool krotka = false;
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const bool wszystkie = kategoria == WszystkieKategorie;
+    const bool wszystkie = kategoria == AllCategories;
     std::size_t i = 0;
     for (auto linia = linie.rbegin(); linia != linie.rend(); ++linia) {
         const std::vector<std::string> pola = PodzielLinie(*linia);

@@ -1,7 +1,7 @@
 #include "settings_dialog/CategoryItems.h"
 
 #include "platform/Cp1250.h"
-#include "ticker/ListaSlow.h"
+#include "ticker/WordList.h"
 #include "ticker/PlikSlownika.h"
 
 #include <QCollator>
@@ -12,7 +12,7 @@
 std::vector<std::string> CategoryItems::of(const std::optional<std::vector<std::string>>& kategorie)
 {
     if (!kategorie)
-        return {std::string(WszystkieKategorie)};
+        return {std::string(AllCategories)};
 
     // Fixed to Polish so the order does not follow the process's locale.
     QCollator collator{QLocale(QLocale::Polish, QLocale::Poland)};

@@ -12,7 +12,7 @@
 #include "platform/PictureBox.h"
 #include "platform/Timer.h"
 #include "ticker/KlatkaTickera.h"
-#include "ticker/ListaSlow.h"
+#include "ticker/WordList.h"
 #include "ticker/SettingsFile.h"
 #include "ticker/SelfUpdateSetting.h"
 #include "ticker/TPaintBox.h"
@@ -328,7 +328,7 @@ void TForm1::Przywrkonfiguracjdomyln1Click()
 
 void TForm1::WczytajSlownik(const std::string& plik)
 {
-    WczytajListeSlow(*this, plik, Ustawienia.Kategoria.view(), [] {
+    loadWordList(*this, plik, Ustawienia.Kategoria.view(), [] {
         MessageBoxes::show(BoxKind::Error, QStringLiteral("Nie udało się odczytać bazy danych."), BoxOk);
     });
 }

@@ -5,7 +5,7 @@
 #include "editor/DictionarySaver.h"
 #include "platform/Cp1250.h"
 #include "platform/FileOps.h"
-#include "ticker/ListaSlow.h"
+#include "ticker/WordList.h"
 #include "ticker/PlikSlownika.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ TEST(DictionaryModelOnDemand, EditorAndWordListSeeTheirOwnBytesAfterASharedLoad)
     FileOps::writeAtomically(txt, "\"dog\";\"pies\";\"zw\"\r\n\"cat\";\"kot\";\"zw\"\r\n");
     // As at start-up: the word list first, then the editor, from the same bytes.
     StanSlow stan;
-    WczytajListeSlow(stan, txt, WszystkieKategorie, [] { FAIL(); });
+    loadWordList(stan, txt, AllCategories, [] { FAIL(); });
     DictionaryModel model;
     model.loadFile(txt);
 
@@ -157,12 +157,12 @@ TEST(DictionaryModelOnDemand, EditorAndWordListSeeTheirOwnBytesAfterASharedLoad)
     DictionarySaver::saveInPieces(txt, bak, model.fileInPieces());
     // The strip shows the file as it was until its next load.
     EXPECT_EQ(stripEntries(stan), (std::vector<std::string>{"kot - cat", "pies - dog"}));
-    WczytajListeSlow(stan, txt, WszystkieKategorie, [] { FAIL(); });
+    loadWordList(stan, txt, AllCategories, [] { FAIL(); });
     EXPECT_EQ(stripEntries(stan), (std::vector<std::string>{"kotek - cat", "pies - hound"}));
 
     // The word list loading a file changed by someone else leaves the grid alone.
     FileOps::writeAtomically(txt, "\"x\";\"y\";\"z\"\r\n");
-    WczytajListeSlow(stan, txt, WszystkieKategorie, [] { FAIL(); });
+    loadWordList(stan, txt, AllCategories, [] { FAIL(); });
     EXPECT_EQ(stripEntries(stan), (std::vector<std::string>{"y - x"}));
     ASSERT_EQ(model.rows(), 2);
     EXPECT_EQ(model.text(0, 0), QStringLiteral("hound"));

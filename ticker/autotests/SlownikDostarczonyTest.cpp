@@ -2,7 +2,7 @@
 // program's own rules.
 #include "platform/Cp1250.h"
 #include "platform/FileOps.h"
-#include "ticker/ListaSlow.h"
+#include "ticker/WordList.h"
 #include "ticker/PlikSlownika.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ TEST(SlownikDostarczony, LoadsAsTheWordListWithoutFailure)
 {
     StanSlow stan;
     int bledy = 0;
-    WczytajListeSlow(stan, kShipped, WszystkieKategorie, [&] { ++bledy; });
+    loadWordList(stan, kShipped, AllCategories, [&] { ++bledy; });
     EXPECT_EQ(bledy, 0);
     EXPECT_GE(stan.LiczbaSlow, 1500);
     ASSERT_TRUE(stan.Kategorie.has_value());
@@ -69,7 +69,7 @@ TEST(SlownikDostarczony, LoadsAsTheWordListWithoutFailure)
     std::int32_t razem = 0;
     for (std::size_t k = 1; k < stan.Kategorie->size(); ++k) {
         StanSlow jedna;
-        WczytajListeSlow(jedna, kShipped, (*stan.Kategorie)[k], [&] { ++bledy; });
+        loadWordList(jedna, kShipped, (*stan.Kategorie)[k], [&] { ++bledy; });
         EXPECT_GT(jedna.LiczbaSlow, 0) << (*stan.Kategorie)[k];
         razem += jedna.LiczbaSlow;
     }

@@ -1,6 +1,6 @@
 // The compact word list against the record-based one it replaced, and the
 // allocation-free readers it uses against the dictionary rules, on random files.
-#include "ticker/ListaSlow.h"
+#include "ticker/WordList.h"
 #include "ticker/PlikSlownika.h"
 #include "ticker/TSlowo.h"
 
@@ -33,9 +33,9 @@ RecordList loadRecords(const std::string& plik, std::string_view kategoria)
     try {
         const std::vector<std::string> linie = CzytajLinie(plik);
         lista.Slowa.assign(linie.size(), TSlowo{});
-        lista.Kategorie = {std::string(WszystkieKategorie)};
-        QSet<QString> znane{KluczPorownania(WszystkieKategorie)};
-        const bool wszystkie = kategoria == WszystkieKategorie;
+        lista.Kategorie = {std::string(AllCategories)};
+        QSet<QString> znane{KluczPorownania(AllCategories)};
+        const bool wszystkie = kategoria == AllCategories;
         std::int32_t zachowane = 0;
         for (auto linia = linie.rbegin(); linia != linie.rend(); ++linia) {
             const std::vector<std::string> pola = PodzielLinie(*linia);
@@ -108,16 +108,16 @@ TEST(TablicaSlow, LoadsTheSameEntriesAsTheRecordBasedList)
     for (int round = 0; round < 1000; ++round) {
         const std::string bytes = randomFile(rng);
         std::ofstream(plik, std::ios::binary | std::ios::trunc) << bytes;
-        const RecordList expected = loadRecords(plik, WszystkieKategorie);
+        const RecordList expected = loadRecords(plik, AllCategories);
         // The setting: all, or the category of some entry (byte for byte), or none.
-        std::vector<std::string> settings{std::string(WszystkieKategorie), "dom", "Dom"};
+        std::vector<std::string> settings{std::string(AllCategories), "dom", "Dom"};
         if (!expected.failed && expected.LiczbaSlow > 0)
             settings.push_back(expected.Slowa[0].KategoriaSlowa.str());
         for (const std::string& setting : settings) {
             const RecordList old = loadRecords(plik, setting);
             StanSlow stan;
             bool failed = false;
-            WczytajListeSlow(stan, plik, setting, [&] { failed = true; });
+            loadWordList(stan, plik, setting, [&] { failed = true; });
             SCOPED_TRACE(testing::PrintToString(bytes) + " setting " + setting);
             ASSERT_EQ(failed, old.failed);
             if (failed)
@@ -197,10 +197,10 @@ TEST(TablicaSlow, TextsFarApartOrRebuiltReadAsTheRecordBasedList)
     QTemporaryDir dir;
     const std::string plik = dir.path().toStdString() + "/slownik.txt";
     std::ofstream(plik, std::ios::binary | std::ios::trunc) << bytes;
-    const RecordList old = loadRecords(plik, WszystkieKategorie);
+    const RecordList old = loadRecords(plik, AllCategories);
     ASSERT_FALSE(old.failed);
     StanSlow stan;
-    WczytajListeSlow(stan, plik, WszystkieKategorie, [] { FAIL(); });
+    loadWordList(stan, plik, AllCategories, [] { FAIL(); });
     ASSERT_EQ(stan.LiczbaSlow, 5);
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(stan.Slowa.angielski(i), old.Slowa[i].Angielski.view()) << i;

@@ -1,4 +1,4 @@
-#include "ticker/ListaSlow.h"
+#include "ticker/WordList.h"
 
 #include "ticker/CaseFold.h"
 #include "ticker/PlikSlownika.h"
@@ -42,9 +42,9 @@ void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria
     stan.Slowa.wyczysc(liczba, wspolne);
     stan.LiczbaSlow = static_cast<std::int32_t>(liczba);
 
-    stan.Kategorie = std::vector<std::string>{std::string(WszystkieKategorie)};
+    stan.Kategorie = std::vector<std::string>{std::string(AllCategories)};
     // Equal folded bytes are exactly the texts TakieSame calls the same.
-    std::unordered_set<std::string> znane{CaseFold::folded(WszystkieKategorie)};
+    std::unordered_set<std::string> znane{CaseFold::folded(AllCategories)};
     std::string klucz;
     // Each spelling of a category is folded and looked for among the known
     // ones only where it is first met; after that its number in the list is
@@ -59,7 +59,7 @@ void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria
         std::uint32_t numer = 0;
     };
     std::array<Ostatnia, 256> ostatnie{};
-    const bool wszystkie = kategoria == WszystkieKategorie;
+    const bool wszystkie = kategoria == AllCategories;
 
     std::array<std::string_view, 3> pola;
     std::array<std::string, 3> bufory;
@@ -95,7 +95,7 @@ void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria
 
 } // namespace
 
-void WczytajListeSlow(StanSlow& stan, const std::string& plik, std::string_view kategoria,
+void loadWordList(StanSlow& stan, const std::string& plik, std::string_view kategoria,
                       const std::function<void()>& pokazBlad)
 {
     try {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 // The category setting that keeps every entry; also the head of Kategorie.
-inline constexpr std::string_view WszystkieKategorie = "*wszystkie";
+inline constexpr std::string_view AllCategories = "*wszystkie";
 
 // Builds the word list and the category list from a dictionary file in one
 // pass over its lines, last line first, so that entry 0 is the file's last
@@ -21,5 +21,5 @@ inline constexpr std::string_view WszystkieKategorie = "*wszystkie";
 // the failure found it. Frames keep running while the box is open, so the
 // list is consistent at that point too: PierwszeSlowo < LiczbaSlow <=
 // Slowa.size(), or LiczbaSlow is 0.
-void WczytajListeSlow(StanSlow& stan, const std::string& plik, std::string_view kategoria,
+void loadWordList(StanSlow& stan, const std::string& plik, std::string_view kategoria,
                       const std::function<void()>& pokazBlad);

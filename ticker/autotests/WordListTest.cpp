@@ -1,6 +1,6 @@
 #include "platform/Cp1250.h"
 #include "ticker/KlatkaTickera.h"
-#include "ticker/ListaSlow.h"
+#include "ticker/WordList.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST_P(WierszeListy, LoadsAsTheRowSays)
     stan.PozycjaX = 123;
     stan.PierwszeSlowo = 5;
     int bledy = 0;
-    WczytajListeSlow(stan, kData + w.plik, cp(w.kategoria), [&] { ++bledy; });
+    loadWordList(stan, kData + w.plik, cp(w.kategoria), [&] { ++bledy; });
 
     EXPECT_EQ(bledy, w.blad ? 1 : 0);
     const std::vector<std::string> oczekiwane =
@@ -87,7 +87,7 @@ TEST_P(WierszeListy, LoadsAsTheRowSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ListaSlow, WierszeListy,
+    WordList, WierszeListy,
     ::testing::Values(
         // The last line comes first; categories in the order met from the end.
         WierszListy{"all", "slowa_xyx.txt", "*wszystkie", false, {"three", "two", "one"}, {"X", "Y"}},
@@ -111,10 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
         WierszListy{"two_fields_in_the_middle", "slowa_dwa_pola.txt", "*wszystkie", true, {}, {"K4", "K3"}}),
     [](const auto& info) { return std::string(info.param.nazwa); });
 
-TEST(ListaSlow, FieldsGoToTheirPlacesCutToCapacity)
+TEST(WordList, FieldsGoToTheirPlacesCutToCapacity)
 {
     StanSlow stan;
-    WczytajListeSlow(stan, kData + "slowa_dlugie.txt", WszystkieKategorie, [] { FAIL(); });
+    loadWordList(stan, kData + "slowa_dlugie.txt", AllCategories, [] { FAIL(); });
     ASSERT_EQ(stan.LiczbaSlow, 1);
     const TSlowo& slowo = stan.Slowa[0];
     EXPECT_EQ(slowo.Angielski.str(), std::string(200, 'E'));
@@ -123,14 +123,14 @@ TEST(ListaSlow, FieldsGoToTheirPlacesCutToCapacity)
     // The category list has the whole name ...
     EXPECT_EQ(stan.Kategorie->back(), std::string(60, 'k'));
     // ... but a setting holds 50 characters, and they match no line.
-    WczytajListeSlow(stan, kData + "slowa_dlugie.txt", std::string(50, 'k'), [] { FAIL(); });
+    loadWordList(stan, kData + "slowa_dlugie.txt", std::string(50, 'k'), [] { FAIL(); });
     EXPECT_EQ(stan.LiczbaSlow, 0);
 }
 
-TEST(ListaSlow, FailureLeavesTheFallbackEntry)
+TEST(WordList, FailureLeavesTheFallbackEntry)
 {
     StanSlow stan;
-    WczytajListeSlow(stan, kData + "slowa_dwa_pola.txt", WszystkieKategorie, [] {});
+    loadWordList(stan, kData + "slowa_dwa_pola.txt", AllCategories, [] {});
     ASSERT_EQ(stan.LiczbaSlow, 1);
     ASSERT_EQ(stan.Slowa.size(), 1u);
     EXPECT_EQ(Cp1250::toUnicode(stan.Slowa[0].Polski.view()), QStringLiteral("BŁĄD"));
@@ -139,35 +139,35 @@ TEST(ListaSlow, FailureLeavesTheFallbackEntry)
     EXPECT_EQ(Cp1250::toUnicode(TekstSlowa(stan.Slowa[0])), QStringLiteral("BŁĄD- Nie można odczytać bazy danych"));
 }
 
-TEST(ListaSlow, AFileThatCannotBeOpenedLeavesTheCategories)
+TEST(WordList, AFileThatCannotBeOpenedLeavesTheCategories)
 {
     const std::string brak = kData + "no-such-folder/slownik.txt";
     StanSlow stan;
     int bledy = 0;
-    WczytajListeSlow(stan, brak, WszystkieKategorie, [&] { ++bledy; });
+    loadWordList(stan, brak, AllCategories, [&] { ++bledy; });
     EXPECT_EQ(bledy, 1);
     EXPECT_EQ(stan.LiczbaSlow, 1);
     // At the first load there is no category list yet.
     EXPECT_FALSE(stan.Kategorie.has_value());
 
-    WczytajListeSlow(stan, kData + "slowa_xyx.txt", WszystkieKategorie, [] { FAIL(); });
+    loadWordList(stan, kData + "slowa_xyx.txt", AllCategories, [] { FAIL(); });
     const auto przed = stan.Kategorie;
-    WczytajListeSlow(stan, brak, WszystkieKategorie, [&] { ++bledy; });
+    loadWordList(stan, brak, AllCategories, [&] { ++bledy; });
     EXPECT_EQ(bledy, 2);
     EXPECT_EQ(stan.Kategorie, przed);
 }
 
 // Frames run while the error box is open: from inside it the list must be
 // one a frame can read, and the frame must use only its valid entries.
-TEST(ListaSlow, AFrameDuringTheErrorBoxReadsOnlyValidEntries)
+TEST(WordList, AFrameDuringTheErrorBoxReadsOnlyValidEntries)
 {
     for (const char* plik : {"slowa_dwa_pola.txt", "slowa_pusta_linia_na_koncu.txt", "no-such-folder/x.txt"}) {
         SCOPED_TRACE(plik);
         StanSlow stan;
-        WczytajListeSlow(stan, kData + "slowa_xyx.txt", WszystkieKategorie, [] { FAIL(); });
+        loadWordList(stan, kData + "slowa_xyx.txt", AllCategories, [] { FAIL(); });
         stan.PierwszeSlowo = 2;
         int klatki = 0;
-        WczytajListeSlow(stan, kData + plik, WszystkieKategorie, [&] {
+        loadWordList(stan, kData + plik, AllCategories, [&] {
             for (int k = 0; k < 50; ++k) {
                 ASSERT_GE(stan.LiczbaSlow, 1);
                 ASSERT_LE(static_cast<std::size_t>(stan.LiczbaSlow), stan.Slowa.size());
@@ -190,10 +190,10 @@ TEST(ListaSlow, AFrameDuringTheErrorBoxReadsOnlyValidEntries)
     }
 }
 
-TEST(ListaSlow, AFrameDuringTheFirstFailedLoadDrawsNothing)
+TEST(WordList, AFrameDuringTheFirstFailedLoadDrawsNothing)
 {
     StanSlow stan;
-    WczytajListeSlow(stan, kData + "no-such-folder/x.txt", WszystkieKategorie, [&] {
+    loadWordList(stan, kData + "no-such-folder/x.txt", AllCategories, [&] {
         Liczydlo plotno;
         Ticker::WyswietlSlowa(stan, 2, plotno);
         EXPECT_TRUE(plotno.teksty.empty());
