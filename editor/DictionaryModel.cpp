@@ -65,13 +65,13 @@ void DictionaryModel::load(const std::vector<std::string>& lines)
 
 void DictionaryModel::loadFile(const std::string& path)
 {
-    std::shared_ptr<const std::string> shared = CzytajBajty(path);
+    std::shared_ptr<const std::string> shared = readFileBytes(path);
     const std::string_view bytes = *shared;
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
         throw FileError("Cannot open file \"" + path + "\". " + FileOps::describeError(EFBIG), EFBIG);
     std::vector<std::uint32_t> starts;
-    starts.reserve(PoliczLinie(bytes));
-    DlaLinii(bytes, [&](std::string_view line) { starts.push_back(static_cast<std::uint32_t>(line.data() - bytes.data())); });
+    starts.reserve(countLines(bytes));
+    forEachLine(bytes, [&](std::string_view line) { starts.push_back(static_cast<std::uint32_t>(line.data() - bytes.data())); });
     replaceText(std::move(shared), std::move(starts));
 }
 
@@ -110,7 +110,7 @@ void DictionaryModel::cellsOfLine(int row, LineCells& out) const
 {
     // An empty field shows as a single space; missing fields leave their cells empty.
     std::array<std::string_view, 3> fields;
-    const std::size_t n = PodzielLinieNaTrzy(line(row), fields, out.scratch);
+    const std::size_t n = splitLineIntoThree(line(row), fields, out.scratch);
     for (std::size_t k = 0; k < Columns; ++k)
         out.cells[k] = k >= n ? std::string_view() : fields[k].empty() ? std::string_view(" ") : fields[k];
 }
@@ -183,10 +183,10 @@ void DictionaryModel::appendLine(std::string& out, int row, LineCells& scratch) 
     const auto edited = edited_.find(row);
     if (edited != edited_.end()) {
         const Row& cells = edited->second;
-        DopiszZlozonaLinie(out, cells[0], cells[1], cells[2]);
+        appendJoinedLine(out, cells[0], cells[1], cells[2]);
     } else {
         cellsOfLine(row, scratch);
-        DopiszZlozonaLinie(out, scratch.cells[0], scratch.cells[1], scratch.cells[2]);
+        appendJoinedLine(out, scratch.cells[0], scratch.cells[1], scratch.cells[2]);
     }
 }
 

@@ -131,18 +131,18 @@ void ScalSlowniki(const std::string& slownik, const std::string& pobrany, const 
     const std::string nowe = FileOps::readAll(pobrany);
     pacer.now();
 
-    std::size_t linie = PoliczLinie(stare);
+    std::size_t linie = countLines(stare);
     pacer.now();
-    linie += PoliczLinie(nowe);
+    linie += countLines(nowe);
     pacer.now();
     FoldedLineSet znane(linie);
     pacer.now();
-    DlaLinii(stare, [&](std::string_view linia) {
+    forEachLine(stare, [&](std::string_view linia) {
         (void)znane.insert(linia);
         pacer.step();
     });
     std::vector<std::string_view> dopisane;
-    DlaLinii(nowe, [&](std::string_view linia) {
+    forEachLine(nowe, [&](std::string_view linia) {
         if (znane.insert(linia))
             dopisane.push_back(linia);
         pacer.step();

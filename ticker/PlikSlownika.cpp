@@ -28,7 +28,7 @@ bool isBlank(char c)
 std::vector<std::string> splitTextIntoLines(std::string_view tekst)
 {
     std::vector<std::string> linie;
-    DlaLinii(tekst, [&linie](std::string_view linia) { linie.emplace_back(linia); });
+    forEachLine(tekst, [&linie](std::string_view linia) { linie.emplace_back(linia); });
     return linie;
 }
 
@@ -37,7 +37,7 @@ std::vector<std::string> CzytajLinie(const std::string& plik)
     return splitTextIntoLines(FileOps::readAll(plik));
 }
 
-std::shared_ptr<const std::string> CzytajBajty(const std::string& plik)
+std::shared_ptr<const std::string> readFileBytes(const std::string& plik)
 {
     // Buffers are compared by their bytes, not by the file's name or times:
     // a file rewritten within one tick of its clock still reads as new.
@@ -188,7 +188,7 @@ bool trzyPolaWCudzyslowach(std::string_view linia, std::array<std::string_view, 
 
 } // namespace
 
-std::size_t PodzielLinieNaTrzy(std::string_view linia, std::array<std::string_view, 3>& pola,
+std::size_t splitLineIntoThree(std::string_view linia, std::array<std::string_view, 3>& pola,
                                std::array<std::string, 3>& bufory)
 {
     if (trzyPolaWCudzyslowach(linia, pola))
@@ -253,7 +253,7 @@ std::size_t LineBreaks::previous(std::string_view tekst, std::size_t end)
     return std::string_view::npos;
 }
 
-std::size_t PoliczLinie(std::string_view tekst)
+std::size_t countLines(std::string_view tekst)
 {
     if (tekst.empty())
         return 0;
@@ -297,11 +297,11 @@ std::string ZlozLinie(std::string_view angielski, std::string_view polski, std::
 {
     std::string linia;
     linia.reserve(angielski.size() + polski.size() + kategoria.size() + 8);
-    DopiszZlozonaLinie(linia, angielski, polski, kategoria);
+    appendJoinedLine(linia, angielski, polski, kategoria);
     return linia;
 }
 
-void DopiszZlozonaLinie(std::string& linia, std::string_view angielski, std::string_view polski, std::string_view kategoria)
+void appendJoinedLine(std::string& linia, std::string_view angielski, std::string_view polski, std::string_view kategoria)
 {
     auto quoted = [&linia](std::string_view text) {
         linia += '"';
@@ -321,7 +321,7 @@ void DopiszZlozonaLinie(std::string& linia, std::string_view angielski, std::str
     quoted(kategoria);
 }
 
-QString KluczPorownania(std::string_view tekst)
+QString comparisonKey(std::string_view tekst)
 {
     return Cp1250::toUnicode(CaseFold::folded(tekst));
 }

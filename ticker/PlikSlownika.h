@@ -22,7 +22,7 @@
 // holds a buffer with exactly these bytes (the word list and the editor read
 // the same file), that buffer is given instead of keeping a second copy.
 // Throws FileError as CzytajLinie.
-[[nodiscard]] std::shared_ptr<const std::string> CzytajBajty(const std::string& plik);
+[[nodiscard]] std::shared_ptr<const std::string> readFileBytes(const std::string& plik);
 
 // Splits a whole text into lines as CzytajLinie splits a file (PodzielLinie
 // splits one line into its fields).
@@ -41,34 +41,34 @@ void ZapiszLinie(const std::string& plik, const std::vector<std::string>& linie)
 // without allocating: a field is a view into the line, or into its string
 // of `bufory` when it holds a doubled quote. The result is the number of
 // fields, counted up to 3; the views last as long as the line and bufory.
-std::size_t PodzielLinieNaTrzy(std::string_view linia, std::array<std::string_view, 3>& pola,
+std::size_t splitLineIntoThree(std::string_view linia, std::array<std::string_view, 3>& pola,
                                std::array<std::string, 3>& bufory);
 
 // Calls f(linia) for every line of a file's bytes as splitTextIntoLines splits
 // them, in file order.
 template <class F>
-void DlaLinii(std::string_view tekst, F&& f);
+void forEachLine(std::string_view tekst, F&& f);
 
 // Calls f(linia) for every line of a file's bytes as splitTextIntoLines splits
 // them, from the last line to the first; stops early when f returns false.
 template <class F>
-void DlaLiniiOdKonca(std::string_view tekst, F&& f);
+void forEachLineFromEnd(std::string_view tekst, F&& f);
 
 // The number of lines splitTextIntoLines finds in a file's bytes.
-[[nodiscard]] std::size_t PoliczLinie(std::string_view tekst);
+[[nodiscard]] std::size_t countLines(std::string_view tekst);
 
 // One line of three quoted fields; a double quote inside a text is doubled
 // so that the line splits back into the same three texts.
 [[nodiscard]] std::string ZlozLinie(std::string_view angielski, std::string_view polski, std::string_view kategoria);
 // The same line, appended to out.
-void DopiszZlozonaLinie(std::string& out, std::string_view angielski, std::string_view polski, std::string_view kategoria);
+void appendJoinedLine(std::string& out, std::string_view angielski, std::string_view polski, std::string_view kategoria);
 
 // Two texts are the same when they are equal with letter case ignored, the
 // Polish letters included; independent of the process's locale.
 [[nodiscard]] bool TakieSame(std::string_view a, std::string_view b);
 
 // The key under which TakieSame compares: equal keys, same texts.
-[[nodiscard]] QString KluczPorownania(std::string_view tekst);
+[[nodiscard]] QString comparisonKey(std::string_view tekst);
 
 namespace LineBreaks {
 // Where the line readers find line breaks, many bytes at a time: the first
@@ -79,7 +79,7 @@ namespace LineBreaks {
 } // namespace LineBreaks
 
 template <class F>
-void DlaLiniiOdKonca(std::string_view tekst, F&& f)
+void forEachLineFromEnd(std::string_view tekst, F&& f)
 {
     // A line ends at CR LF, a lone CR or a lone LF. Only CR LF pairs, so
     // the breaks are the same read from either end; a break at the very
@@ -101,7 +101,7 @@ void DlaLiniiOdKonca(std::string_view tekst, F&& f)
 }
 
 template <class F>
-void DlaLinii(std::string_view tekst, F&& f)
+void forEachLine(std::string_view tekst, F&& f)
 {
     std::size_t i = 0;
     const std::size_t n = tekst.size();

@@ -30,9 +30,9 @@ std::size_t miejsceOstatniej(std::string_view pisownia)
 
 void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria)
 {
-    const std::shared_ptr<const std::string> wspolne = CzytajBajty(plik);
+    const std::shared_ptr<const std::string> wspolne = readFileBytes(plik);
     const std::string& bajty = *wspolne;
-    const std::size_t liczba = PoliczLinie(bajty);
+    const std::size_t liczba = countLines(bajty);
     if (liczba > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("too many lines");
 
@@ -65,8 +65,8 @@ void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria
     std::array<std::string, 3> bufory;
     std::size_t zachowane = 0;
     bool krotka = false;
-    DlaLiniiOdKonca(bajty, [&](std::string_view linia) {
-        if (PodzielLinieNaTrzy(linia, pola, bufory) < 3) {
+    forEachLineFromEnd(bajty, [&](std::string_view linia) {
+        if (splitLineIntoThree(linia, pola, bufory) < 3) {
             krotka = true;
             return false;
         }

@@ -121,12 +121,12 @@ TEST(PlikSlownika, CzytajBajtySharesAHeldBufferOnlyWhileTheBytesAreTheSame)
 {
     QTemporaryDir dir;
     const std::string path = fileWith(dir, "\"a\";\"b\";\"c\"\r\n");
-    const std::shared_ptr<const std::string> first = CzytajBajty(path);
-    EXPECT_EQ(CzytajBajty(path).get(), first.get());
+    const std::shared_ptr<const std::string> first = readFileBytes(path);
+    EXPECT_EQ(readFileBytes(path).get(), first.get());
 
     // Rewritten in place with as many bytes: read anew, the held bytes stay.
     std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << "\"A\"";
-    const std::shared_ptr<const std::string> changed = CzytajBajty(path);
+    const std::shared_ptr<const std::string> changed = readFileBytes(path);
     EXPECT_NE(changed.get(), first.get());
     EXPECT_EQ(*first, "\"a\";\"b\";\"c\"\r\n");
     EXPECT_EQ(*changed, "\"A\";\"b\";\"c\"\r\n");
@@ -134,17 +134,17 @@ TEST(PlikSlownika, CzytajBajtySharesAHeldBufferOnlyWhileTheBytesAreTheSame)
     // Another file with the same bytes shares them too.
     const std::string other = dir.filePath(QStringLiteral("slownik.bak")).toStdString();
     FileOps::writeAtomically(other, *first);
-    EXPECT_EQ(CzytajBajty(other).get(), first.get());
-    EXPECT_THROW((void)CzytajBajty(dir.filePath(QStringLiteral("brak.txt")).toStdString()), FileError);
+    EXPECT_EQ(readFileBytes(other).get(), first.get());
+    EXPECT_THROW((void)readFileBytes(dir.filePath(QStringLiteral("brak.txt")).toStdString()), FileError);
 
     // Long files that differ only in their last byte, or are the same.
     const std::string dlugi(200000, 'x');
     const std::string sciezka = fileWith(dir, dlugi + "a");
-    const std::shared_ptr<const std::string> pierwszy = CzytajBajty(sciezka);
+    const std::shared_ptr<const std::string> pierwszy = readFileBytes(sciezka);
     FileOps::writeAtomically(sciezka, dlugi + "b");
-    EXPECT_EQ(*CzytajBajty(sciezka), dlugi + "b");
+    EXPECT_EQ(*readFileBytes(sciezka), dlugi + "b");
     FileOps::writeAtomically(sciezka, dlugi + "a");
-    EXPECT_EQ(CzytajBajty(sciezka).get(), pierwszy.get());
+    EXPECT_EQ(readFileBytes(sciezka).get(), pierwszy.get());
 }
 
 struct SameRow {
@@ -158,7 +158,7 @@ class TakieSameRows : public ::testing::TestWithParam<SameRow> {};
 TEST_P(TakieSameRows, IgnoresLetterCaseOnly)
 {
     EXPECT_EQ(TakieSame(GetParam().a, GetParam().b), GetParam().same);
-    EXPECT_EQ(KluczPorownania(GetParam().a) == KluczPorownania(GetParam().b), GetParam().same);
+    EXPECT_EQ(comparisonKey(GetParam().a) == comparisonKey(GetParam().b), GetParam().same);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlikSlownika, TakieSameRows,

@@ -50,8 +50,8 @@ TEST(SlownikDostarczony, EveryLineIsThreeQuotedFieldsWithNoDuplicate)
             EXPECT_LE(pole.size(), &pole == &pola[2] ? 50u : 200u) << linia;
         }
         // Lines that are the same by TakieSame count as duplicates.
-        EXPECT_FALSE(lines.contains(KluczPorownania(linia))) << linia;
-        lines.insert(KluczPorownania(linia));
+        EXPECT_FALSE(lines.contains(comparisonKey(linia))) << linia;
+        lines.insert(comparisonKey(linia));
     }
 }
 

@@ -34,14 +34,14 @@ RecordList loadRecords(const std::string& plik, std::string_view kategoria)
         const std::vector<std::string> linie = CzytajLinie(plik);
         lista.Slowa.assign(linie.size(), TSlowo{});
         lista.Kategorie = {std::string(AllCategories)};
-        QSet<QString> znane{KluczPorownania(AllCategories)};
+        QSet<QString> znane{comparisonKey(AllCategories)};
         const bool wszystkie = kategoria == AllCategories;
         std::int32_t zachowane = 0;
         for (auto linia = linie.rbegin(); linia != linie.rend(); ++linia) {
             const std::vector<std::string> pola = PodzielLinie(*linia);
             if (pola.size() < 3)
                 throw std::runtime_error("short line");
-            QString klucz = KluczPorownania(pola[2]);
+            QString klucz = comparisonKey(pola[2]);
             if (!znane.contains(klucz)) {
                 znane.insert(std::move(klucz));
                 lista.Kategorie.push_back(pola[2]);
@@ -146,9 +146,9 @@ TEST(TablicaSlow, FastReadersAgreeWithTheDictionaryRules)
         const std::string bytes = randomFile(rng);
         SCOPED_TRACE(testing::PrintToString(bytes));
         const std::vector<std::string> linie = splitTextIntoLines(bytes);
-        ASSERT_EQ(PoliczLinie(bytes), linie.size());
+        ASSERT_EQ(countLines(bytes), linie.size());
         std::vector<std::string> backwards;
-        DlaLiniiOdKonca(bytes, [&](std::string_view linia) {
+        forEachLineFromEnd(bytes, [&](std::string_view linia) {
             backwards.emplace(backwards.begin(), linia);
             return true;
         });
@@ -157,7 +157,7 @@ TEST(TablicaSlow, FastReadersAgreeWithTheDictionaryRules)
         std::array<std::string, 3> bufory;
         for (const std::string& linia : linie) {
             const std::vector<std::string> expected = PodzielLinie(linia);
-            const std::size_t n = PodzielLinieNaTrzy(linia, pola, bufory);
+            const std::size_t n = splitLineIntoThree(linia, pola, bufory);
             ASSERT_EQ(n, std::min<std::size_t>(expected.size(), 3)) << linia;
             for (std::size_t k = 0; k < n; ++k)
                 ASSERT_EQ(pola[k], expected[k]) << linia << " field " << k;
@@ -232,14 +232,14 @@ TEST(TablicaSlow, LineReadersAgreeWithAByteByByteSplitAtEveryPlace)
     std::mt19937 rng(1303);
     // Nothing but breaks, long enough for the counts to be summed on the way.
     for (const std::string& tekst : {std::string(20000, '\n'), std::string(20001, '\r')}) {
-        ASSERT_EQ(PoliczLinie(tekst), tekst.size());
+        ASSERT_EQ(countLines(tekst), tekst.size());
         ASSERT_EQ(splitTextIntoLines(tekst).size(), tekst.size());
     }
     std::string pary;
     for (int k = 0; k < 10000; ++k)
         pary += "\r\n";
-    ASSERT_EQ(PoliczLinie(pary), 10000u);
-    ASSERT_EQ(PoliczLinie("x" + pary), 10000u);
+    ASSERT_EQ(countLines(pary), 10000u);
+    ASSERT_EQ(countLines("x" + pary), 10000u);
     const std::string alphabet = "ab\r\n\r\n;\"";
     for (int round = 0; round < 20000; ++round) {
         // Now and then long enough for the counts to be summed on the way.
@@ -253,9 +253,9 @@ TEST(TablicaSlow, LineReadersAgreeWithAByteByByteSplitAtEveryPlace)
         SCOPED_TRACE(testing::PrintToString(tekst));
         const std::vector<std::string> expected = byteByByte(tekst);
         ASSERT_EQ(splitTextIntoLines(tekst), expected);
-        ASSERT_EQ(PoliczLinie(tekst), expected.size());
+        ASSERT_EQ(countLines(tekst), expected.size());
         std::vector<std::string> backwards;
-        DlaLiniiOdKonca(tekst, [&](std::string_view linia) {
+        forEachLineFromEnd(tekst, [&](std::string_view linia) {
             backwards.emplace(backwards.begin(), linia);
             return true;
         });
