@@ -4,7 +4,7 @@
 // for timing against other tools (bench/merge_vs_awk.sh).
 #include "online_update/UpdateSteps.h"
 #include "online_update/autotests/MergeBySearch.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <benchmark/benchmark.h>
 

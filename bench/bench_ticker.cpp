@@ -5,7 +5,7 @@
 #include "platform/KeyedPicture.h"
 #include "ticker/KlatkaTickera.h"
 #include "ticker/WordList.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 #include "ticker/TPaintBox.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 #include "platform/Cp1250.h"
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <algorithm>
 #include <cerrno>

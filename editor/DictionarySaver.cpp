@@ -2,7 +2,7 @@
 
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 bool DictionarySaver::makeBackup(const std::string& plik, const std::string& kopia)
 {

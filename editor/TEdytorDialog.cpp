@@ -10,7 +10,7 @@
 #include "platform/Colours.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PictureBox.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

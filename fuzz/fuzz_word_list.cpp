@@ -9,7 +9,7 @@
 // "|" (cut to 50, as the settings record holds it) and the file after it.
 #include "fuzz/MemoryFile.h"
 #include "ticker/WordList.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <cstdint>
 #include <string>

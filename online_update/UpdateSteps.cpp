@@ -3,7 +3,7 @@
 #include "online_update/FoldedLineSet.h"
 #include "online_update/UpdateError.h"
 #include "platform/FileOps.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <chrono>
 

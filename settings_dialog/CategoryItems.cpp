@@ -2,7 +2,7 @@
 
 #include "platform/Cp1250.h"
 #include "ticker/WordList.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "ticker/WordList.h"
 
 #include "ticker/CaseFold.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <array>
 #include <cstdint>

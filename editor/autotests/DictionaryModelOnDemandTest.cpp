@@ -6,7 +6,7 @@
 #include "platform/Cp1250.h"
 #include "platform/FileOps.h"
 #include "ticker/WordList.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "editor/TEdytorDialog.h"
 #include "platform/FileOps.h"
 #include "platform/MessageBoxes.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 // which saving changes nothing more.
 #include "editor/DictionaryModel.h"
 #include "fuzz/MemoryFile.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "platform/FileOps.h"
 #include "platform/MessageBoxes.h"
 #include "ticker/SettingsFile.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "online_update/autotests/MergeBySearch.h"
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <QTemporaryDir>
 

@@ -8,7 +8,7 @@
 // (without a cut line, all of it is the dictionary and nothing is downloaded).
 #include "fuzz/MemoryFile.h"
 #include "online_update/UpdateSteps.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/Cp1250.h"
 #include "ticker/CaseFold.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <gtest/gtest.h>
 

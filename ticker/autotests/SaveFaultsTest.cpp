@@ -4,7 +4,7 @@
 #include "platform/testing/FullDisk.h"
 #include "platform/testing/SaveFaults.h"
 #include "ticker/SettingsFile.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <gtest/gtest.h>
 

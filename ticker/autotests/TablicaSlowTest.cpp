@@ -1,7 +1,7 @@
 // The compact word list against the record-based one it replaced, and the
 // allocation-free readers it uses against the dictionary rules, on random files.
 #include "ticker/WordList.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 #include "ticker/TSlowo.h"
 
 #include <gtest/gtest.h>

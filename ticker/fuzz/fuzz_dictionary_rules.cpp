@@ -1,6 +1,6 @@
 // Any bytes split into lines and fields without harm; three texts composed
 // into a line split back into the same three texts.
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include "platform/Cp1250.h"
 #include "platform/FileOps.h"

@@ -1,6 +1,6 @@
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
-#include "ticker/PlikSlownika.h"
+#include "ticker/DictionaryFile.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST_P(CzytajLinieRows, SplitsAFileIntoLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PlikSlownika, CzytajLinieRows,
+    DictionaryFile, CzytajLinieRows,
     ::testing::Values(ReadRow{"A\r\nB\r\n", {"A", "B"}}, ReadRow{"A\nB", {"A", "B"}}, ReadRow{"A\rB", {"A", "B"}},
                       ReadRow{"A\n\rB", {"A", "", "B"}}, ReadRow{"A\r\r\nB", {"A", "", "B"}},
                       ReadRow{"A\r\n\r\n", {"A", ""}},
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadRow{std::string("A\r\nB\0C\r\n", 8), {"A", std::string("B\0C", 3)}},
                       ReadRow{"", {}}, ReadRow{"\xA3\xF3\x64\xBF\r\n", {"\xA3\xF3\x64\xBF"}}));
 
-TEST(PlikSlownika, CzytajLinieReportsAMissingFile)
+TEST(DictionaryFile, CzytajLinieReportsAMissingFile)
 {
     QTemporaryDir dir;
     const auto path = dir.filePath(QStringLiteral("slownik.txt")).toStdString();
@@ -56,7 +56,7 @@ TEST(PlikSlownika, CzytajLinieReportsAMissingFile)
     }
 }
 
-TEST(PlikSlownika, ZapiszLinieEndsEveryLineWithCrLfAndReadsBack)
+TEST(DictionaryFile, ZapiszLinieEndsEveryLineWithCrLfAndReadsBack)
 {
     QTemporaryDir dir;
     const auto path = fileWith(dir, "old");
@@ -68,7 +68,7 @@ TEST(PlikSlownika, ZapiszLinieEndsEveryLineWithCrLfAndReadsBack)
     EXPECT_EQ(FileOps::fileSize(path), 0);
 }
 
-TEST(PlikSlownika, ZapiszLinieIntoAMissingDirectoryFails)
+TEST(DictionaryFile, ZapiszLinieIntoAMissingDirectoryFails)
 {
     QTemporaryDir dir;
     const auto path = dir.filePath(QStringLiteral("brak/slownik.txt")).toStdString();
@@ -93,7 +93,7 @@ TEST_P(PodzielLinieRows, SplitsALineIntoFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PlikSlownika, PodzielLinieRows,
+    DictionaryFile, PodzielLinieRows,
     ::testing::Values(SplitRow{R"("a";"b";"c")", {"a", "b", "c"}}, SplitRow{"a;b;c", {"a", "b", "c"}},
                       SplitRow{R"("a b";" c ";"d")", {"a b", " c ", "d"}}, SplitRow{"a b;c", {"a", "b", "c"}},
                       SplitRow{R"("a" ; "b")", {"a", "b"}}, SplitRow{R"("a";;"c")", {"a", "", "c"}},
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitRow{" \t ", {}}, SplitRow{"\t\"x\"\t;\t\"y\"", {"x", "y"}},
                       SplitRow{"\"\xB9\xE6\";\"\x8C\"", {"\xB9\xE6", "\x8C"}}));
 
-TEST(PlikSlownika, ComposedLineSplitsBackIntoTheSameTexts)
+TEST(DictionaryFile, ComposedLineSplitsBackIntoTheSameTexts)
 {
     const std::vector<std::array<std::string, 3>> rows{
         {"a", "b", "c"}, {"", "", ""}, {" lead", "trail ", " "}, {"say \"hi\"", "\"", "x;y"}, {"\xA5\xB3", "a\"\"b", ";"}};
@@ -117,7 +117,7 @@ TEST(PlikSlownika, ComposedLineSplitsBackIntoTheSameTexts)
     EXPECT_EQ(ZlozLinie("a\"b", "", "c"), R"("a""b";"";"c")");
 }
 
-TEST(PlikSlownika, CzytajBajtySharesAHeldBufferOnlyWhileTheBytesAreTheSame)
+TEST(DictionaryFile, CzytajBajtySharesAHeldBufferOnlyWhileTheBytesAreTheSame)
 {
     QTemporaryDir dir;
     const std::string path = fileWith(dir, "\"a\";\"b\";\"c\"\r\n");
@@ -161,7 +161,7 @@ TEST_P(TakieSameRows, IgnoresLetterCaseOnly)
     EXPECT_EQ(comparisonKey(GetParam().a) == comparisonKey(GetParam().b), GetParam().same);
 }
 
-INSTANTIATE_TEST_SUITE_P(PlikSlownika, TakieSameRows,
+INSTANTIATE_TEST_SUITE_P(DictionaryFile, TakieSameRows,
                          ::testing::Values(SameRow{"Dom", "dom", true},
                                            // Żaba / żaba
                                            SameRow{"\xAF" "aba", "\xBF" "aba", true},
