@@ -3,7 +3,7 @@
 #include "platform/AppFonts.h"
 #include "platform/Cp1250.h"
 #include "platform/KeyedPicture.h"
-#include "ticker/KlatkaTickera.h"
+#include "ticker/TickerFrame.h"
 #include "ticker/WordList.h"
 #include "ticker/DictionaryFile.h"
 #include "ticker/TPaintBox.h"
@@ -40,7 +40,7 @@ void BM_WczytajListe(benchmark::State& state)
     const std::string kategoria = state.range(1) ? Cp1250::fromUnicodeOrDie(QStringLiteral("kategoria ż7"))
                                                  : std::string(AllCategories);
     for (auto _ : state) {
-        StanSlow stan;
+        WordListState stan;
         loadWordList(stan, path, kategoria, [] {});
         benchmark::DoNotOptimize(stan.LiczbaSlow);
     }
@@ -54,7 +54,7 @@ void BM_Klatka(benchmark::State& state)
     box.setFont(AppFonts::windowFont());
     box.setSeparator(KeyedPicture::load(QStringLiteral(":/skin/SpacjaImg.png")));
     box.resize(static_cast<int>(state.range(0)), 17);
-    StanSlow stan;
+    WordListState stan;
     const std::string polish = Cp1250::fromUnicodeOrDie(QStringLiteral("zażółć gęślą jaźń"));
     for (int i = 0; i < 1000; ++i) {
         TSlowo slowo;
@@ -77,7 +77,7 @@ void BM_KlatkaNajwiekszyKrok(benchmark::State& state)
     box.setFont(AppFonts::windowFont());
     box.setSeparator(KeyedPicture::load(QStringLiteral(":/skin/SpacjaImg.png")));
     box.resize(306, 17);
-    StanSlow stan;
+    WordListState stan;
     for (int i = 0; i < 200000; ++i) {
         TSlowo slowo;
         slowo.Polski = "slowo " + std::to_string(i);

@@ -17,7 +17,7 @@
 
 namespace {
 
-bool consistent(const StanSlow& stan)
+bool consistent(const WordListState& stan)
 {
     if (stan.LiczbaSlow < 0 || static_cast<std::size_t>(stan.LiczbaSlow) > stan.Slowa.size())
         return false;
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // A list from an earlier load, with the ticker somewhere in it.
-    StanSlow stan;
+    WordListState stan;
     stan.Slowa.resize(3);
     stan.LiczbaSlow = 3;
     stan.PierwszeSlowo = 2;

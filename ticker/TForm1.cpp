@@ -11,7 +11,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PictureBox.h"
 #include "platform/Timer.h"
-#include "ticker/KlatkaTickera.h"
+#include "ticker/TickerFrame.h"
 #include "ticker/WordList.h"
 #include "ticker/SettingsFile.h"
 #include "ticker/SelfUpdateSetting.h"

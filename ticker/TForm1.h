@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings_dialog/StripControl.h"
-#include "ticker/StanSlow.h"
+#include "ticker/WordListState.h"
 #include "ticker/TUstawienia.h"
 
 #include <QWidget>
@@ -19,7 +19,7 @@ class Timer;
 // the word list and the program directory; the dialogs get the directory
 // when they are made, and the settings dialog works on the strip through
 // StripControl.
-class TForm1 final : public QWidget, public StanSlow, public StripControl {
+class TForm1 final : public QWidget, public WordListState, public StripControl {
     Q_OBJECT
 public:
     // The program directory is the executable's; tests may name another.

@@ -2,7 +2,7 @@
 
 #include "platform/Cp1250.h"
 #include "platform/WindowFunctions.h"
-#include "ticker/KlatkaTickera.h"
+#include "ticker/TickerFrame.h"
 
 #include <QEvent>
 #include <QGuiApplication>

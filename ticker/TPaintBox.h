@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ticker/Plotno.h"
+#include "ticker/Canvas.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -28,7 +28,7 @@
 // drawn in the strip colour is an erase, which the clean start has done
 // already. Each text is shaped and rasterised once and kept while it is on
 // the strip; its width is measured once.
-class TPaintBox final : public QWidget, public Plotno {
+class TPaintBox final : public QWidget, public Canvas {
     Q_OBJECT
 public:
     explicit TPaintBox(QWidget* parent = nullptr);

@@ -28,7 +28,7 @@ std::size_t miejsceOstatniej(std::string_view pisownia)
     return (n * 131 + bajt(0) * 31 + bajt(n - 1) * 7 + bajt(n / 2)) & 255;
 }
 
-void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria)
+void wczytaj(WordListState& stan, const std::string& plik, std::string_view kategoria)
 {
     const std::shared_ptr<const std::string> wspolne = readFileBytes(plik);
     const std::string& bajty = *wspolne;
@@ -95,7 +95,7 @@ void wczytaj(StanSlow& stan, const std::string& plik, std::string_view kategoria
 
 } // namespace
 
-void loadWordList(StanSlow& stan, const std::string& plik, std::string_view kategoria,
+void loadWordList(WordListState& stan, const std::string& plik, std::string_view kategoria,
                       const std::function<void()>& pokazBlad)
 {
     try {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ticker/StanSlow.h"
+#include "ticker/WordListState.h"
 
 #include <functional>
 #include <string>
@@ -21,5 +21,5 @@ inline constexpr std::string_view AllCategories = "*wszystkie";
 // the failure found it. Frames keep running while the box is open, so the
 // list is consistent at that point too: PierwszeSlowo < LiczbaSlow <=
 // Slowa.size(), or LiczbaSlow is 0.
-void loadWordList(StanSlow& stan, const std::string& plik, std::string_view kategoria,
+void loadWordList(WordListState& stan, const std::string& plik, std::string_view kategoria,
                       const std::function<void()>& pokazBlad);

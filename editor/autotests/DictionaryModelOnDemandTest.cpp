@@ -130,7 +130,7 @@ TEST(DictionaryModelOnDemand, AFileThatCannotBeReadLeavesTheRows)
 namespace {
 
 // The strip's entries as "Polish - English", entry 0 first.
-std::vector<std::string> stripEntries(const StanSlow& stan)
+std::vector<std::string> stripEntries(const WordListState& stan)
 {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < static_cast<std::size_t>(stan.LiczbaSlow); ++i)
@@ -147,7 +147,7 @@ TEST(DictionaryModelOnDemand, EditorAndWordListSeeTheirOwnBytesAfterASharedLoad)
     const std::string bak = dir.path().toStdString() + "/slownik.bak";
     FileOps::writeAtomically(txt, "\"dog\";\"pies\";\"zw\"\r\n\"cat\";\"kot\";\"zw\"\r\n");
     // As at start-up: the word list first, then the editor, from the same bytes.
-    StanSlow stan;
+    WordListState stan;
     loadWordList(stan, txt, AllCategories, [] { FAIL(); });
     DictionaryModel model;
     model.loadFile(txt);

@@ -57,7 +57,7 @@ TEST(SlownikDostarczony, EveryLineIsThreeQuotedFieldsWithNoDuplicate)
 
 TEST(SlownikDostarczony, LoadsAsTheWordListWithoutFailure)
 {
-    StanSlow stan;
+    WordListState stan;
     int bledy = 0;
     loadWordList(stan, kShipped, AllCategories, [&] { ++bledy; });
     EXPECT_EQ(bledy, 0);
@@ -68,7 +68,7 @@ TEST(SlownikDostarczony, LoadsAsTheWordListWithoutFailure)
     // Every category picks its own entries, and together they are all of them.
     std::int32_t razem = 0;
     for (std::size_t k = 1; k < stan.Kategorie->size(); ++k) {
-        StanSlow jedna;
+        WordListState jedna;
         loadWordList(jedna, kShipped, (*stan.Kategorie)[k], [&] { ++bledy; });
         EXPECT_GT(jedna.LiczbaSlow, 0) << (*stan.Kategorie)[k];
         razem += jedna.LiczbaSlow;

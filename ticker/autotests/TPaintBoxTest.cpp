@@ -2,7 +2,7 @@
 #include "platform/Colours.h"
 #include "platform/Cp1250.h"
 #include "platform/KeyedPicture.h"
-#include "ticker/KlatkaTickera.h"
+#include "ticker/TickerFrame.h"
 #include "ticker/TPaintBox.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ QImage onStrip(const QImage& surface)
 // The entries a frame has just drawn, drawn once each on a clean surface:
 // from the leftmost at PozycjaX, every entry whose erase position (its
 // place plus the step) lay left of the right edge.
-QImage cleanRender(const StanSlow& stan, std::int32_t piksele, int width)
+QImage cleanRender(const WordListState& stan, std::int32_t piksele, int width)
 {
     TPaintBox clean;
     prepare(clean, width);
@@ -94,9 +94,9 @@ void PrintTo(const Residue& w, std::ostream* os)
     *os << w.name;
 }
 
-StanSlow lista(const std::vector<std::pair<const char*, const char*>>& entries)
+WordListState lista(const std::vector<std::pair<const char*, const char*>>& entries)
 {
-    StanSlow stan;
+    WordListState stan;
     for (const auto& [polski, angielski] : entries) {
         TSlowo slowo;
         slowo.Polski = cp(polski);
@@ -125,7 +125,7 @@ TEST_P(Residues, SurfaceEqualsACleanRenderAfterEveryFrame)
     const Residue& r = GetParam();
     TPaintBox box;
     prepare(box, r.widths.front());
-    StanSlow stan = lista(r.entries);
+    WordListState stan = lista(r.entries);
     stan.PozycjaY = (17 - QFontMetrics(AppFonts::windowFont()).height()) / 2;
     stan.PozycjaX = 402;
     std::int64_t cycle = 100;
@@ -196,7 +196,7 @@ TEST(TPaintBox, TextsStayAtTheFramesPositionsOver3000Frames)
         SCOPED_TRACE(piksele);
         TPaintBox box;
         prepare(box, 306);
-        StanSlow stan = lista(entries);
+        WordListState stan = lista(entries);
         stan.PozycjaX = 402;
         std::int64_t modelX = 402;
         std::int32_t modelI = 0;

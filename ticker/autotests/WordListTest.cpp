@@ -1,5 +1,5 @@
 #include "platform/Cp1250.h"
-#include "ticker/KlatkaTickera.h"
+#include "ticker/TickerFrame.h"
 #include "ticker/WordList.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ std::string cp(const char* utf8)
     return Cp1250::fromUnicodeOrDie(QString::fromUtf8(utf8));
 }
 
-std::vector<std::string> angielskie(const StanSlow& stan)
+std::vector<std::string> angielskie(const WordListState& stan)
 {
     std::vector<std::string> out;
     for (std::int32_t i = 0; i < stan.LiczbaSlow; ++i)
@@ -29,7 +29,7 @@ std::vector<std::string> angielskie(const StanSlow& stan)
 
 // A canvas that only measures (one pixel per byte) and remembers which texts
 // a frame used.
-class Liczydlo final : public Plotno {
+class Liczydlo final : public Canvas {
 public:
     int szerokosc() const override { return 300; }
     int szerokoscTekstu(std::string_view tekst) override
@@ -65,7 +65,7 @@ class WierszeListy : public ::testing::TestWithParam<WierszListy> {};
 TEST_P(WierszeListy, LoadsAsTheRowSays)
 {
     const WierszListy& w = GetParam();
-    StanSlow stan;
+    WordListState stan;
     stan.PozycjaX = 123;
     stan.PierwszeSlowo = 5;
     int bledy = 0;
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WordList, FieldsGoToTheirPlacesCutToCapacity)
 {
-    StanSlow stan;
+    WordListState stan;
     loadWordList(stan, kData + "slowa_dlugie.txt", AllCategories, [] { FAIL(); });
     ASSERT_EQ(stan.LiczbaSlow, 1);
     const TSlowo& slowo = stan.Slowa[0];
@@ -129,7 +129,7 @@ TEST(WordList, FieldsGoToTheirPlacesCutToCapacity)
 
 TEST(WordList, FailureLeavesTheFallbackEntry)
 {
-    StanSlow stan;
+    WordListState stan;
     loadWordList(stan, kData + "slowa_dwa_pola.txt", AllCategories, [] {});
     ASSERT_EQ(stan.LiczbaSlow, 1);
     ASSERT_EQ(stan.Slowa.size(), 1u);
@@ -142,7 +142,7 @@ TEST(WordList, FailureLeavesTheFallbackEntry)
 TEST(WordList, AFileThatCannotBeOpenedLeavesTheCategories)
 {
     const std::string brak = kData + "no-such-folder/slownik.txt";
-    StanSlow stan;
+    WordListState stan;
     int bledy = 0;
     loadWordList(stan, brak, AllCategories, [&] { ++bledy; });
     EXPECT_EQ(bledy, 1);
@@ -163,7 +163,7 @@ TEST(WordList, AFrameDuringTheErrorBoxReadsOnlyValidEntries)
 {
     for (const char* plik : {"slowa_dwa_pola.txt", "slowa_pusta_linia_na_koncu.txt", "no-such-folder/x.txt"}) {
         SCOPED_TRACE(plik);
-        StanSlow stan;
+        WordListState stan;
         loadWordList(stan, kData + "slowa_xyx.txt", AllCategories, [] { FAIL(); });
         stan.PierwszeSlowo = 2;
         int klatki = 0;
@@ -192,7 +192,7 @@ TEST(WordList, AFrameDuringTheErrorBoxReadsOnlyValidEntries)
 
 TEST(WordList, AFrameDuringTheFirstFailedLoadDrawsNothing)
 {
-    StanSlow stan;
+    WordListState stan;
     loadWordList(stan, kData + "no-such-folder/x.txt", AllCategories, [&] {
         Liczydlo plotno;
         Ticker::WyswietlSlowa(stan, 2, plotno);

@@ -1,4 +1,4 @@
-#include "ticker/KlatkaTickera.h"
+#include "ticker/TickerFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 // Records what a frame asks of the canvas; text widths come from a table.
-class Rejestr final : public Plotno {
+class Rejestr final : public Canvas {
 public:
     int szerokosc() const override
     {
@@ -57,9 +57,9 @@ public:
 };
 
 // Entries "A- a", "B- b", ... with the given text widths.
-StanSlow lista(const std::vector<int>& szerokosci, Rejestr& plotno)
+WordListState lista(const std::vector<int>& szerokosci, Rejestr& plotno)
 {
-    StanSlow stan;
+    WordListState stan;
     for (std::size_t i = 0; i < szerokosci.size(); ++i) {
         TSlowo slowo;
         slowo.Polski = std::string(1, static_cast<char>('A' + i));
@@ -94,7 +94,7 @@ TEST(TekstSlowa, PolishThenHyphenSpaceThenEnglish)
 TEST(WyswietlSlowa, TheWorkedExample)
 {
     Rejestr plotno;
-    StanSlow stan = lista({100, 60}, plotno);
+    WordListState stan = lista({100, 60}, plotno);
     stan.PozycjaX = 50;
     Ticker::WyswietlSlowa(stan, 2, plotno);
     const std::vector<std::string> oczekiwane{
@@ -120,7 +120,7 @@ TEST(WyswietlSlowa, TheWorkedExample)
 TEST(WyswietlSlowa, TextsAndBoxesFollowPozycjaY)
 {
     Rejestr plotno;
-    StanSlow stan = lista({100}, plotno);
+    WordListState stan = lista({100}, plotno);
     stan.PozycjaX = 50;
     stan.PozycjaY = 1;
     Ticker::WyswietlSlowa(stan, 2, plotno);
@@ -154,7 +154,7 @@ TEST_P(WierszeKlatki, FrameAsTheRowSays)
     const WierszKlatki& w = GetParam();
     Rejestr plotno;
     plotno.szer = w.szer;
-    StanSlow stan = lista(w.szerokosci, plotno);
+    WordListState stan = lista(w.szerokosci, plotno);
     stan.PozycjaX = w.pozycja;
     stan.PierwszeSlowo = w.pierwsze;
     Ticker::WyswietlSlowa(stan, w.piksele, plotno);
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WyswietlSlowa, NoEntriesDrawNothingAndChangeNothing)
 {
     Rejestr plotno;
-    StanSlow stan = lista({100, 60}, plotno);
+    WordListState stan = lista({100, 60}, plotno);
     stan.LiczbaSlow = 0;
     stan.PozycjaX = 50;
     Ticker::WyswietlSlowa(stan, 2, plotno);
@@ -207,7 +207,7 @@ TEST(WyswietlSlowa, NoEntriesDrawNothingAndChangeNothing)
 
 // The described frame, which retires at most one entry, as the reference
 // for steps it keeps up with.
-void klatkaJednoNaRaz(StanSlow& s, std::int32_t p, Rejestr& c)
+void klatkaJednoNaRaz(WordListState& s, std::int32_t p, Rejestr& c)
 {
     int w = c.szerokoscTekstu(TekstSlowa(s.Slowa[s.PierwszeSlowo]));
     if (s.PozycjaX + w + 20 < 0) {
@@ -250,8 +250,8 @@ TEST(WyswietlSlowa, SamePictureAsOneRetirementPerFrameWhereThatKeepsUp)
         SCOPED_TRACE(p);
         Rejestr nasz;
         Rejestr wzor;
-        StanSlow a = lista({100, 60, 30, 450}, nasz);
-        StanSlow b = lista({100, 60, 30, 450}, wzor);
+        WordListState a = lista({100, 60, 30, 450}, nasz);
+        WordListState b = lista({100, 60, 30, 450}, wzor);
         a.PozycjaX = b.PozycjaX = 402;
         for (int k = 0; k < 3000; ++k) {
             Ticker::WyswietlSlowa(a, p, nasz);
@@ -272,7 +272,7 @@ TEST(WyswietlSlowa, LargeStepsStayBoundedAndCheap)
     for (const std::int32_t p : {100, 5000, 1 << 20, 1 << 24, INT32_MAX}) {
         SCOPED_TRACE(p);
         Rejestr plotno;
-        StanSlow stan = lista({3, 5, 7, 11, 13}, plotno);
+        WordListState stan = lista({3, 5, 7, 11, 13}, plotno);
         stan.PozycjaX = 402;
         for (int k = 0; k < 300; ++k) {
             plotno.pomiary = 0;
@@ -293,7 +293,7 @@ TEST(WyswietlSlowa, NegativeStepsStayBounded)
     for (const std::int32_t p : {-1000000, INT32_MIN}) {
         SCOPED_TRACE(p);
         Rejestr plotno;
-        StanSlow stan = lista({100, 60}, plotno);
+        WordListState stan = lista({100, 60}, plotno);
         stan.PozycjaX = 50;
         for (int k = 0; k < 100; ++k)
             Ticker::WyswietlSlowa(stan, p, plotno);

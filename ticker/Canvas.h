@@ -7,9 +7,9 @@
 // a recorder or a plain image in tests. Origin at the top-left corner,
 // everything outside the bounds clipped. Texts are Windows-1250 bytes drawn
 // in the ticker font; colours are 0xRRGGBB.
-class Plotno {
+class Canvas {
 public:
-    virtual ~Plotno() = default;
+    virtual ~Canvas() = default;
 
     // A frame begins. A surface that shows each frame afresh, rather than
     // erasing the previous one's drawing, drops it here.
@@ -26,7 +26,7 @@ public:
     virtual void rysujObrazek(int x, int y) = 0;
 
 protected:
-    Plotno() = default;
-    Plotno(const Plotno&) = default;
-    Plotno& operator=(const Plotno&) = default;
+    Canvas() = default;
+    Canvas(const Canvas&) = default;
+    Canvas& operator=(const Canvas&) = default;
 };

@@ -99,7 +99,7 @@ std::string randomFile(std::mt19937& rng)
 
 } // namespace
 
-TEST(TablicaSlow, LoadsTheSameEntriesAsTheRecordBasedList)
+TEST(WordTable, LoadsTheSameEntriesAsTheRecordBasedList)
 {
     QTemporaryDir dir;
     const std::string plik = dir.path().toStdString() + "/slownik.txt";
@@ -115,7 +115,7 @@ TEST(TablicaSlow, LoadsTheSameEntriesAsTheRecordBasedList)
             settings.push_back(expected.Slowa[0].KategoriaSlowa.str());
         for (const std::string& setting : settings) {
             const RecordList old = loadRecords(plik, setting);
-            StanSlow stan;
+            WordListState stan;
             bool failed = false;
             loadWordList(stan, plik, setting, [&] { failed = true; });
             SCOPED_TRACE(testing::PrintToString(bytes) + " setting " + setting);
@@ -139,7 +139,7 @@ TEST(TablicaSlow, LoadsTheSameEntriesAsTheRecordBasedList)
     EXPECT_GT(loaded, 300);
 }
 
-TEST(TablicaSlow, FastReadersAgreeWithTheDictionaryRules)
+TEST(WordTable, FastReadersAgreeWithTheDictionaryRules)
 {
     std::mt19937 rng(1301);
     for (int round = 0; round < 3000; ++round) {
@@ -165,9 +165,9 @@ TEST(TablicaSlow, FastReadersAgreeWithTheDictionaryRules)
     }
 }
 
-TEST(TablicaSlow, BuiltByHandReadsBackAsRecords)
+TEST(WordTable, BuiltByHandReadsBackAsRecords)
 {
-    TablicaSlow slowa;
+    WordTable slowa;
     TSlowo a;
     a.Polski = std::string(250, 'p');
     a.Angielski = "house";
@@ -185,7 +185,7 @@ TEST(TablicaSlow, BuiltByHandReadsBackAsRecords)
     EXPECT_EQ(texts, (std::vector<std::string>{"house|dom", "|", "|"}));
 }
 
-TEST(TablicaSlow, TextsFarApartOrRebuiltReadAsTheRecordBasedList)
+TEST(WordTable, TextsFarApartOrRebuiltReadAsTheRecordBasedList)
 {
     // English and Polish texts farther apart in the file than an entry can
     // say, texts made anew from doubled quotes, empty texts beside others.
@@ -199,7 +199,7 @@ TEST(TablicaSlow, TextsFarApartOrRebuiltReadAsTheRecordBasedList)
     std::ofstream(plik, std::ios::binary | std::ios::trunc) << bytes;
     const RecordList old = loadRecords(plik, AllCategories);
     ASSERT_FALSE(old.failed);
-    StanSlow stan;
+    WordListState stan;
     loadWordList(stan, plik, AllCategories, [] { FAIL(); });
     ASSERT_EQ(stan.LiczbaSlow, 5);
     for (std::size_t i = 0; i < 5; ++i) {
@@ -209,7 +209,7 @@ TEST(TablicaSlow, TextsFarApartOrRebuiltReadAsTheRecordBasedList)
     }
 }
 
-TEST(TablicaSlow, LineReadersAgreeWithAByteByByteSplitAtEveryPlace)
+TEST(WordTable, LineReadersAgreeWithAByteByByteSplitAtEveryPlace)
 {
     // Breaks at every place relative to the readers' 16-byte steps, a CR LF
     // pair split across two steps included.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/StripColour.h"
-#include "ticker/Plotno.h"
-#include "ticker/StanSlow.h"
+#include "ticker/Canvas.h"
+#include "ticker/WordListState.h"
 #include "ticker/TSlowo.h"
 
 #include <cstdint>
@@ -45,5 +45,5 @@ namespace Ticker {
 // PozycjaX stays within a range where all arithmetic is exact: far right of
 // any possible strip for a negative step, and never below what a single
 // frame's step can reach.
-void WyswietlSlowa(StanSlow& stan, std::int32_t piksele, Plotno& plotno);
+void WyswietlSlowa(WordListState& stan, std::int32_t piksele, Canvas& plotno);
 } // namespace Ticker

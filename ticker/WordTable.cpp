@@ -1,4 +1,4 @@
-#include "ticker/TablicaSlow.h"
+#include "ticker/WordTable.h"
 
 #include <algorithm>
 #include <functional>
@@ -13,7 +13,7 @@ constexpr std::size_t kKategoria = decltype(TSlowo::KategoriaSlowa)::capacity();
 
 } // namespace
 
-TSlowo TablicaSlow::operator[](std::size_t i) const
+TSlowo WordTable::operator[](std::size_t i) const
 {
     TSlowo slowo;
     slowo.Polski = polski(i);
@@ -22,37 +22,37 @@ TSlowo TablicaSlow::operator[](std::size_t i) const
     return slowo;
 }
 
-std::string_view TablicaSlow::tekst(std::size_t miejsce, std::size_t dlugosc) const
+std::string_view WordTable::tekst(std::size_t miejsce, std::size_t dlugosc) const
 {
     if (miejsce < bajtyPliku_.size())
         return bajtyPliku_.substr(miejsce, dlugosc);
     return std::string_view(teksty_).substr(miejsce - bajtyPliku_.size(), dlugosc);
 }
 
-std::string_view TablicaSlow::polski(std::size_t i) const
+std::string_view WordTable::polski(std::size_t i) const
 {
     const Wpis& w = wpisy_[i];
     return tekst(std::size_t{w.angielski} + w.odstep, w.dlugoscPolski);
 }
 
-std::string_view TablicaSlow::angielski(std::size_t i) const
+std::string_view WordTable::angielski(std::size_t i) const
 {
     const Wpis& w = wpisy_[i];
     return tekst(w.angielski, w.dlugoscAngielski);
 }
 
-std::string_view TablicaSlow::kategoria(std::size_t i) const
+std::string_view WordTable::kategoria(std::size_t i) const
 {
     return kategorie_[wpisy_[i].kategoria];
 }
 
-void TablicaSlow::wyczysc(std::size_t n, std::size_t bajty)
+void WordTable::wyczysc(std::size_t n, std::size_t bajty)
 {
     wyczysc(n, nullptr);
     teksty_.reserve(std::min<std::size_t>(bajty, std::numeric_limits<std::uint32_t>::max()));
 }
 
-void TablicaSlow::wyczysc(std::size_t n, std::shared_ptr<const std::string> plik)
+void WordTable::wyczysc(std::size_t n, std::shared_ptr<const std::string> plik)
 {
     // Bytes beyond what a place can address are copied text by text instead.
     if (plik && plik->size() > std::numeric_limits<std::uint32_t>::max())
@@ -67,12 +67,12 @@ void TablicaSlow::wyczysc(std::size_t n, std::shared_ptr<const std::string> plik
     numery_.clear();
 }
 
-void TablicaSlow::dopasuj()
+void WordTable::dopasuj()
 {
     teksty_.shrink_to_fit();
 }
 
-std::uint32_t TablicaSlow::numerKategorii(std::string_view kategoria)
+std::uint32_t WordTable::numerKategorii(std::string_view kategoria)
 {
     kategoria = kategoria.substr(0, kKategoria);
     if (kategoria.empty())
@@ -88,7 +88,7 @@ std::uint32_t TablicaSlow::numerKategorii(std::string_view kategoria)
     return numer;
 }
 
-std::optional<std::size_t> TablicaSlow::miejsceWPliku(std::string_view tekst) const
+std::optional<std::size_t> WordTable::miejsceWPliku(std::string_view tekst) const
 {
     // Views into other buffers are ordered against the file's bytes only
     // through std::less: plain < between unrelated pointers is unspecified.
@@ -100,12 +100,12 @@ std::optional<std::size_t> TablicaSlow::miejsceWPliku(std::string_view tekst) co
     return static_cast<std::size_t>(tekst.data() - poczatek);
 }
 
-void TablicaSlow::ustaw(std::size_t i, std::string_view angielski, std::string_view polski, std::string_view kategoria)
+void WordTable::ustaw(std::size_t i, std::string_view angielski, std::string_view polski, std::string_view kategoria)
 {
     ustawWpis(i, angielski, polski, numerKategorii(kategoria));
 }
 
-void TablicaSlow::ustawWpis(std::size_t i, std::string_view angielski, std::string_view polski, std::uint32_t kategoria)
+void WordTable::ustawWpis(std::size_t i, std::string_view angielski, std::string_view polski, std::uint32_t kategoria)
 {
     if (kategoria >= kategorie_.size())
         throw std::out_of_range("no such category");
@@ -137,12 +137,12 @@ void TablicaSlow::ustawWpis(std::size_t i, std::string_view angielski, std::stri
     teksty_ += polski;
 }
 
-void TablicaSlow::resize(std::size_t n)
+void WordTable::resize(std::size_t n)
 {
     wpisy_.resize(n);
 }
 
-void TablicaSlow::push_back(const TSlowo& slowo)
+void WordTable::push_back(const TSlowo& slowo)
 {
     wpisy_.emplace_back();
     ustaw(wpisy_.size() - 1, slowo.Angielski.view(), slowo.Polski.view(), slowo.KategoriaSlowa.view());

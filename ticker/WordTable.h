@@ -28,7 +28,7 @@ struct HashTekstu {
 // to a buffer of the list's own. An entry reads as the record TSlowo (texts
 // cut to 200, 200 and 50 characters), or text by text without making one
 // (what the ticker's frame reads).
-class TablicaSlow final {
+class WordTable final {
 public:
     [[nodiscard]] std::size_t size() const { return wpisy_.size(); }
     [[nodiscard]] bool empty() const { return wpisy_.empty(); }
@@ -69,7 +69,7 @@ public:
         using reference = TSlowo;
 
         const_iterator() = default;
-        const_iterator(const TablicaSlow* tablica, std::size_t i) : tablica_(tablica), i_(i) {}
+        const_iterator(const WordTable* tablica, std::size_t i) : tablica_(tablica), i_(i) {}
         TSlowo operator*() const { return (*tablica_)[i_]; }
         const_iterator& operator++()
         {
@@ -85,7 +85,7 @@ public:
         bool operator==(const const_iterator& other) const { return i_ == other.i_; }
 
     private:
-        const TablicaSlow* tablica_ = nullptr;
+        const WordTable* tablica_ = nullptr;
         std::size_t i_ = 0;
     };
     [[nodiscard]] const_iterator begin() const { return {this, 0}; }

@@ -1,4 +1,4 @@
-#include "ticker/KlatkaTickera.h"
+#include "ticker/TickerFrame.h"
 
 #include "ticker/FixedString.h"
 
@@ -22,7 +22,7 @@ int naPlotno(std::int64_t v)
     return static_cast<int>(std::clamp(v, -kGranica, kGranica));
 }
 
-std::string tekstWpisu(const TablicaSlow& slowa, std::int32_t i)
+std::string tekstWpisu(const WordTable& slowa, std::int32_t i)
 {
     const auto k = static_cast<std::size_t>(i);
     return TekstSlowa(slowa.polski(k), slowa.angielski(k));
@@ -47,7 +47,7 @@ std::string TekstSlowa(std::string_view polski, std::string_view angielski)
     return tekst;
 }
 
-void Ticker::WyswietlSlowa(StanSlow& stan, std::int32_t piksele, Plotno& plotno)
+void Ticker::WyswietlSlowa(WordListState& stan, std::int32_t piksele, Canvas& plotno)
 {
     const std::int32_t n = stan.LiczbaSlow;
     if (n <= 0)
