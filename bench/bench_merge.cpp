@@ -24,9 +24,9 @@ using Lines = std::vector<std::string>;
 std::string entry(int i, bool upper)
 {
     // Windows-1250: "słowo" / "SŁOWO".
-    const std::string polski = upper ? "S\xA3OWO" : "s\xB3owo";
-    const std::string angielski = upper ? "WORD" : "word";
-    return "\"" + angielski + std::to_string(i) + "\";\"" + polski + std::to_string(i) + "\";\"kategoria" +
+    const std::string polishWord = upper ? "S\xA3OWO" : "s\xB3owo";
+    const std::string englishWord = upper ? "WORD" : "word";
+    return "\"" + englishWord + std::to_string(i) + "\";\"" + polishWord + std::to_string(i) + "\";\"kategoria" +
            std::to_string(i % 40) + "\"";
 }
 

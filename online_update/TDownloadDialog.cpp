@@ -25,8 +25,8 @@ TDownloadDialog* DownloadDialog = nullptr;
 
 namespace {
 
-constexpr int kProbyWyswietlenia = 100;
-constexpr std::chrono::milliseconds kPrzerwaWyswietlenia{10};
+constexpr int kShowAttempts = 100;
+constexpr std::chrono::milliseconds kShowRetryInterval{10};
 
 QString localPath(const std::string& path)
 {
@@ -87,9 +87,9 @@ void TDownloadDialog::showEvent(QShowEvent* event)
 {
     SkinnedDialog::showEvent(event);
     // Once per showing, queued behind the show.
-    if (!aktywowanoPokaz_) {
-        aktywowanoPokaz_ = true;
-        QTimer::singleShot(0, this, [this] { activateOnceOnScreen(kProbyWyswietlenia); });
+    if (!shownActivated_) {
+        shownActivated_ = true;
+        QTimer::singleShot(0, this, [this] { activateOnceOnScreen(kShowAttempts); });
     }
 }
 
@@ -101,7 +101,7 @@ void TDownloadDialog::activateOnceOnScreen(int proby)
     // before it starts; a window system that never exposes it gets a second.
     const QWindow* okno = windowHandle();
     if (okno && !okno->isExposed() && proby > 0) {
-        QTimer::singleShot(kPrzerwaWyswietlenia, this, [this, proby] { activateOnceOnScreen(proby - 1); });
+        QTimer::singleShot(kShowRetryInterval, this, [this, proby] { activateOnceOnScreen(proby - 1); });
         return;
     }
     FormActivate();
@@ -110,7 +110,7 @@ void TDownloadDialog::activateOnceOnScreen(int proby)
 void TDownloadDialog::hideEvent(QHideEvent* event)
 {
     if (!event->spontaneous())
-        aktywowanoPokaz_ = false;
+        shownActivated_ = false;
     SkinnedDialog::hideEvent(event);
 }
 

@@ -67,7 +67,7 @@ private:
     std::string katalog_;
     UpdateServer serwer_;
     bool trwaPobieranie_ = false;
-    bool aktywowanoPokaz_ = false;
+    bool shownActivated_ = false;
     std::function<void(const QUrl&)> otworzStrone_;
     std::function<void()> zakonczProgram_;
 };

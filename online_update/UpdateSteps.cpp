@@ -45,7 +45,7 @@ private:
 class MergedPieces final {
 public:
     MergedPieces(std::string_view slownik, const std::vector<std::string_view>& dopisane, EventPacer& pacer)
-        : slownik_(slownik), dopisane_(dopisane), pacer_(pacer)
+        : dictionary_(slownik), dopisane_(dopisane), pacer_(pacer)
     {
     }
 
@@ -55,14 +55,14 @@ public:
         piece_.clear();
         while (piece_.size() < kPiece && !done()) {
             std::string_view linia;
-            if (pos_ < slownik_.size()) {
+            if (pos_ < dictionary_.size()) {
                 const std::size_t start = pos_;
-                while (pos_ < slownik_.size() && slownik_[pos_] != '\r' && slownik_[pos_] != '\n')
+                while (pos_ < dictionary_.size() && dictionary_[pos_] != '\r' && dictionary_[pos_] != '\n')
                     ++pos_;
-                linia = slownik_.substr(start, pos_ - start);
-                if (pos_ < slownik_.size() && slownik_[pos_] == '\r')
+                linia = dictionary_.substr(start, pos_ - start);
+                if (pos_ < dictionary_.size() && dictionary_[pos_] == '\r')
                     ++pos_;
-                if (pos_ < slownik_.size() && slownik_[pos_] == '\n')
+                if (pos_ < dictionary_.size() && dictionary_[pos_] == '\n')
                     ++pos_;
             } else {
                 linia = dopisane_[next_++];
@@ -75,9 +75,9 @@ public:
 
 private:
     static constexpr std::size_t kPiece = 1 << 20;
-    [[nodiscard]] bool done() const { return pos_ >= slownik_.size() && next_ >= dopisane_.size(); }
+    [[nodiscard]] bool done() const { return pos_ >= dictionary_.size() && next_ >= dopisane_.size(); }
 
-    std::string_view slownik_;
+    std::string_view dictionary_;
     const std::vector<std::string_view>& dopisane_;
     EventPacer& pacer_;
     std::size_t pos_ = 0;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr SpinnerRange kZakresPikseli{0, 100};
 constexpr SpinnerRange kZakresInterwalu{0, 2000};
-constexpr int kWysokoscPozycji = 16;
+constexpr int kItemHeight = 16;
 
 QGroupBox* ramka(QWidget* parent, const char* name, const QString& caption, const QRect& place)
 {
@@ -130,7 +130,7 @@ void TKonfigDialog::FormActivate()
     KategoriaCombo->clear();
     for (const std::string& pozycja : pozycje) {
         KategoriaCombo->addItem(Cp1250::toUnicode(pozycja), QByteArray::fromStdString(pozycja));
-        KategoriaCombo->setItemData(KategoriaCombo->count() - 1, QSize(0, kWysokoscPozycji), Qt::SizeHintRole);
+        KategoriaCombo->setItemData(KategoriaCombo->count() - 1, QSize(0, kItemHeight), Qt::SizeHintRole);
     }
 
     UpDown1->setValue(ustawienia.Piksele);

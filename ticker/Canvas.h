@@ -13,17 +13,17 @@ public:
 
     // A frame begins. A surface that shows each frame afresh, rather than
     // erasing the previous one's drawing, drops it here.
-    virtual void nowaKlatka() {}
+    virtual void newFrame() {}
     // Width of the surface now; it follows the window between frames.
     [[nodiscard]] virtual int szerokosc() const = 0;
     [[nodiscard]] virtual int szerokoscTekstu(std::string_view tekst) = 0;
     // The top-left corner of the text's line at (x, y); glyph pixels only.
-    virtual void rysujTekst(int x, int y, std::string_view tekst, std::uint32_t kolor) = 0;
+    virtual void drawEntryText(int x, int y, std::string_view tekst, std::uint32_t kolor) = 0;
     // From (lewo, gora) to (prawo, dol), right and bottom edges excluded.
     virtual void wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t kolor) = 0;
     // The separator picture with its top-left corner at (x, y), its key
     // colour left out.
-    virtual void rysujObrazek(int x, int y) = 0;
+    virtual void drawSeparator(int x, int y) = 0;
 
 protected:
     Canvas() = default;

@@ -167,7 +167,7 @@ namespace {
 // The shape nearly every line has, "a";"b";"c" with no quote in a text and
 // nothing between the fields, read quote to quote. False for any other
 // shape, which the whole rule then reads.
-bool trzyPolaWCudzyslowach(std::string_view linia, std::array<std::string_view, 3>& pola)
+bool threeQuotedFields(std::string_view linia, std::array<std::string_view, 3>& pola)
 {
     if (linia.empty() || linia[0] != '"')
         return false;
@@ -191,7 +191,7 @@ bool trzyPolaWCudzyslowach(std::string_view linia, std::array<std::string_view, 
 std::size_t splitLineIntoThree(std::string_view linia, std::array<std::string_view, 3>& pola,
                                std::array<std::string, 3>& bufory)
 {
-    if (trzyPolaWCudzyslowach(linia, pola))
+    if (threeQuotedFields(linia, pola))
         return 3;
     return splitFields(
         linia, 3, [&pola](std::size_t k, std::string_view pole) { pola[k] = pole; },
@@ -293,15 +293,15 @@ std::size_t countLines(std::string_view tekst)
     return konce + (ostatni == '\r' || ostatni == '\n' ? 0 : 1);
 }
 
-std::string ZlozLinie(std::string_view angielski, std::string_view polski, std::string_view kategoria)
+std::string ZlozLinie(std::string_view englishWord, std::string_view polishWord, std::string_view kategoria)
 {
     std::string linia;
-    linia.reserve(angielski.size() + polski.size() + kategoria.size() + 8);
-    appendJoinedLine(linia, angielski, polski, kategoria);
+    linia.reserve(englishWord.size() + polishWord.size() + kategoria.size() + 8);
+    appendJoinedLine(linia, englishWord, polishWord, kategoria);
     return linia;
 }
 
-void appendJoinedLine(std::string& linia, std::string_view angielski, std::string_view polski, std::string_view kategoria)
+void appendJoinedLine(std::string& linia, std::string_view englishWord, std::string_view polishWord, std::string_view kategoria)
 {
     auto quoted = [&linia](std::string_view text) {
         linia += '"';
@@ -314,9 +314,9 @@ void appendJoinedLine(std::string& linia, std::string_view angielski, std::strin
         linia += text;
         linia += '"';
     };
-    quoted(angielski);
+    quoted(englishWord);
     linia += ';';
-    quoted(polski);
+    quoted(polishWord);
     linia += ';';
     quoted(kategoria);
 }

@@ -59,9 +59,9 @@ void forEachLineFromEnd(std::string_view tekst, F&& f);
 
 // One line of three quoted fields; a double quote inside a text is doubled
 // so that the line splits back into the same three texts.
-[[nodiscard]] std::string ZlozLinie(std::string_view angielski, std::string_view polski, std::string_view kategoria);
+[[nodiscard]] std::string ZlozLinie(std::string_view englishWord, std::string_view polishWord, std::string_view kategoria);
 // The same line, appended to out.
-void appendJoinedLine(std::string& out, std::string_view angielski, std::string_view polski, std::string_view kategoria);
+void appendJoinedLine(std::string& out, std::string_view englishWord, std::string_view polishWord, std::string_view kategoria);
 
 // Two texts are the same when they are equal with letter case ignored, the
 // Polish letters included; independent of the process's locale.

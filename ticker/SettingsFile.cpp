@@ -7,7 +7,7 @@ bool SettingsFile::load(const std::string& sciezka, TUstawienia& ustawienia)
 {
     try {
         const std::string bajty = FileOps::readAll(sciezka);
-        ustawienia.wczytajObraz(bajty);
+        ustawienia.loadImage(bajty);
         return true;
     } catch (const FileError&) {
         return false;

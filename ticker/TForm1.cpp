@@ -54,11 +54,11 @@ TForm1::TForm1(const std::string& katalog)
 {
     setWindowTitle(QStringLiteral("Orlenta Vandra"));
     setFont(AppFonts::windowFont());
-    setMinimumWidth(MinimalnaSzerokosc);
-    setMaximumWidth(NajwiekszaSzerokosc);
+    setMinimumWidth(MinimumWidth);
+    setMaximumWidth(MaximumWidth);
     setFixedHeight(Wysokosc);
-    utworzSkorke();
-    utworzMenu();
+    createSkin();
+    createMenu();
     resize(kDesignWidth, Wysokosc);
     FormResize();
     Form1 = this;
@@ -90,7 +90,7 @@ void TForm1::nazwijDlaCzytnikow()
     setAccessibleRole(SpacjaImg, QAccessible::Graphic, QStringLiteral("Separator"));
 }
 
-void TForm1::utworzSkorke()
+void TForm1::createSkin()
 {
     const int w = kDesignWidth;
     SkorkaLewe = skinPiece(this, "SkorkaLewe", QRect(1, 16, 21, 35));
@@ -126,7 +126,7 @@ void TForm1::utworzSkorke()
     connect(SkorkaZamknij, &PictureBox::clicked, this, &TForm1::SkorkaZamknijClick);
 }
 
-void TForm1::utworzMenu()
+void TForm1::createMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -168,8 +168,8 @@ void TForm1::FormCreate(const std::string& katalog)
     WczytajKonfiguracje();
     // The place is applied as it is, also off the visible screen.
     move(Ustawienia.Lewo, Ustawienia.Gora);
-    szerokoscZadana_ = std::clamp(Ustawienia.Szerokosc, MinimalnaSzerokosc, NajwiekszaSzerokosc);
-    resize(szerokoscZadana_, Wysokosc);
+    requestedWidth_ = std::clamp(Ustawienia.Szerokosc, MinimumWidth, MaximumWidth);
+    resize(requestedWidth_, Wysokosc);
     // A hidden window gets its resize event only when shown; lay out now.
     FormResize();
     // The ticker steps at the interval of the settings.
@@ -215,7 +215,7 @@ void TForm1::FormMouseDown(PictureBox* Sender, Qt::MouseButton Button)
 void TForm1::SkorkaPraweMouseDown(Qt::MouseButton Button)
 {
     if (Button == Qt::LeftButton)
-        SkorkaPrawe->beginWindowResizeRight(MinimalnaSzerokosc);
+        SkorkaPrawe->beginWindowResizeRight(MinimumWidth);
 }
 
 void TForm1::SkorkaMinimClick()
@@ -257,9 +257,9 @@ void TForm1::FormClose()
     // At a fractional scale the window system rounds device pixels, and the
     // width read back can be one pixel off the one we gave: keep ours.
     const qreal ratio = devicePixelRatioF();
-    if (ratio != std::floor(ratio) && std::abs(width() - szerokoscZadana_) <= 1)
-        Ustawienia.Szerokosc = szerokoscZadana_;
-    if (!przywroconoDomyslne_)
+    if (ratio != std::floor(ratio) && std::abs(width() - requestedWidth_) <= 1)
+        Ustawienia.Szerokosc = requestedWidth_;
+    if (!defaultsRestored_)
         ZapiszKonfiguracje(true);
 }
 
@@ -307,14 +307,14 @@ void TForm1::reloadWords()
 {
     WczytajSlownik(KatalogProgramu + AppFiles::Dictionary);
     // The full repaint wipes the old texts off the strip.
-    PaintBox1->wyczysc();
+    PaintBox1->clearAll();
     repaint();
 }
 
 void TForm1::Przywrkonfiguracjdomyln1Click()
 {
     if (FileOps::deleteFile(KatalogProgramu + AppFiles::Settings)) {
-        przywroconoDomyslne_ = true;
+        defaultsRestored_ = true;
         MessageBoxes::show(BoxKind::Information,
                            QStringLiteral("Przywrócono konfigurację domyślną.\r\nProszę uruchomić program ponownie."),
                            BoxOk);
@@ -336,10 +336,10 @@ void TForm1::WczytajSlownik(const std::string& plik)
 void TForm1::WyswietlSlowa()
 {
     PaintBox1->setSeparator(SpacjaImg->pictureFor(PaintBox1->gestosc()));
-    PaintBox1->zacznijKlatke();
+    PaintBox1->beginFrame();
     Ticker::WyswietlSlowa(*this, Ustawienia.Piksele, *PaintBox1);
-    PaintBox1->zakonczKlatke();
-    PaintBox1->pokazKlatke();
+    PaintBox1->endFrame();
+    PaintBox1->showFrame();
 }
 
 void TForm1::Timer1Timer()

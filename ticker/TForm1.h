@@ -62,10 +62,10 @@ public:
     void applySettings(const TUstawienia& changed) override;
     void reloadWords() override;
 
-    static constexpr int MinimalnaSzerokosc = 140;
+    static constexpr int MinimumWidth = 140;
     // A hand-edited width beyond any screen must not cost a window of
     // gigabytes: twice this still fits the X protocol's coordinates.
-    static constexpr int NajwiekszaSzerokosc = 16383;
+    static constexpr int MaximumWidth = 16383;
     static constexpr int Wysokosc = 52;
 
     // A press on one of the skin pieces that move the window.
@@ -91,14 +91,14 @@ private:
     void FormCreate(const std::string& katalog);
     void FormResize();
     void FormClose();
-    void utworzSkorke();
+    void createSkin();
     void nazwijDlaCzytnikow();
-    void utworzMenu();
+    void createMenu();
 
     // Whether a restore of the default settings succeeded in this run.
-    bool przywroconoDomyslne_ = false;
+    bool defaultsRestored_ = false;
     // The width given to the window at creation.
-    int szerokoscZadana_ = 0;
+    int requestedWidth_ = 0;
 };
 
 extern TForm1* Form1;

@@ -18,9 +18,9 @@
 namespace {
 
 // Enough for every entry of a large dictionary, small enough to stay cheap.
-constexpr std::size_t kSzerokosciNajwiecej = std::size_t{1} << 16;
+constexpr std::size_t kMaxWidths = std::size_t{1} << 16;
 // Rendered texts beyond those on the strip are dropped once there are more.
-constexpr std::size_t kObrazyNajwiecej = 64;
+constexpr std::size_t kMaxPictures = 64;
 
 } // namespace
 
@@ -29,7 +29,7 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent), metrics_(font())
     updateTickerFont();
 }
 
-void TPaintBox::wyczysc()
+void TPaintBox::clearAll()
 {
     zakonczMalowanie();
     adoptSize();
@@ -38,14 +38,14 @@ void TPaintBox::wyczysc()
     update();
 }
 
-void TPaintBox::nowaKlatka()
+void TPaintBox::newFrame()
 {
     adoptSize();
     surface_.fill(Qt::transparent);
     napisy_.clear();
-    ++klatka_;
-    if (obrazy_.size() > kObrazyNajwiecej)
-        std::erase_if(obrazy_, [this](const auto& entry) { return entry.second.klatka + 1 < klatka_; });
+    ++frame_;
+    if (pictures_.size() > kMaxPictures)
+        std::erase_if(pictures_, [this](const auto& entry) { return entry.second.klatka + 1 < frame_; });
 }
 
 void TPaintBox::setSeparator(const QImage& picture)
@@ -61,8 +61,8 @@ void TPaintBox::updateTickerFont()
     tickerFont_ = font();
     tickerFont_.setBold(true);
     metrics_ = QFontMetrics(tickerFont_);
-    szerokosci_.clear();
-    obrazy_.clear();
+    widths_.clear();
+    pictures_.clear();
 }
 
 int TPaintBox::szerokosc() const
@@ -72,22 +72,22 @@ int TPaintBox::szerokosc() const
 
 int TPaintBox::szerokoscTekstu(std::string_view tekst)
 {
-    if (const auto found = szerokosci_.find(tekst); found != szerokosci_.end())
+    if (const auto found = widths_.find(tekst); found != widths_.end())
         return found->second;
-    if (szerokosci_.size() >= kSzerokosciNajwiecej)
-        szerokosci_.clear();
+    if (widths_.size() >= kMaxWidths)
+        widths_.clear();
     const int w = metrics_.horizontalAdvance(Cp1250::toUnicode(tekst));
-    szerokosci_.emplace(std::string(tekst), w);
+    widths_.emplace(std::string(tekst), w);
     return w;
 }
 
 const QImage& TPaintBox::obrazTekstu(std::string_view tekst, std::uint32_t kolor)
 {
-    auto found = obrazy_.find(tekst);
-    if (found == obrazy_.end())
-        found = obrazy_.emplace(std::string(tekst), Obraz{}).first;
+    auto found = pictures_.find(tekst);
+    if (found == pictures_.end())
+        found = pictures_.emplace(std::string(tekst), Obraz{}).first;
     Obraz& obraz = found->second;
-    obraz.klatka = klatka_;
+    obraz.klatka = frame_;
     if (!obraz.image.isNull() && obraz.kolor == kolor)
         return obraz.image;
     obraz.kolor = kolor;
@@ -107,18 +107,18 @@ const QImage& TPaintBox::obrazTekstu(std::string_view tekst, std::uint32_t kolor
     return obraz.image;
 }
 
-void TPaintBox::rysujTekst(int x, int y, std::string_view tekst, std::uint32_t kolor)
+void TPaintBox::drawEntryText(int x, int y, std::string_view tekst, std::uint32_t kolor)
 {
     // The frame began on a clean surface: its erase is done.
-    if (kolor == Ticker::KolorPaska)
+    if (kolor == Ticker::BandColour)
         return;
     przygotujPowierzchnie();
     napisy_.push_back({x, y, std::string(tekst)});
     const int w = szerokoscTekstu(tekst);
-    if (kolor == Ticker::KolorTekstu && x + w > 0) {
-        if (!tekstyKlatki_.empty())
-            tekstyKlatki_ += "; ";
-        tekstyKlatki_ += tekst;
+    if (kolor == Ticker::TextColour && x + w > 0) {
+        if (!frameTexts_.empty())
+            frameTexts_ += "; ";
+        frameTexts_ += tekst;
     }
     // Nothing of a text that starts at the right edge or beyond can show.
     if (x >= width() || x + w + kMargines <= 0)
@@ -127,19 +127,19 @@ void TPaintBox::rysujTekst(int x, int y, std::string_view tekst, std::uint32_t k
     malarz().drawImage(QPoint(x - kMargines, y - kMargines), image);
 }
 
-void TPaintBox::zacznijKlatke()
+void TPaintBox::beginFrame()
 {
-    tekstyKlatki_.clear();
+    frameTexts_.clear();
 }
 
-void TPaintBox::zakonczKlatke()
+void TPaintBox::endFrame()
 {
     // Setting the name tells screen readers; only a change is news. Most
     // frames show the same entries, so they compare bytes and decode nothing.
-    if (tekstyKlatki_ == tekstyPoprzedniej_)
+    if (frameTexts_ == previousTexts_)
         return;
-    tekstyPoprzedniej_ = tekstyKlatki_;
-    setAccessibleName(Cp1250::toUnicode(tekstyPoprzedniej_));
+    previousTexts_ = frameTexts_;
+    setAccessibleName(Cp1250::toUnicode(previousTexts_));
 }
 
 void TPaintBox::wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t kolor)
@@ -150,7 +150,7 @@ void TPaintBox::wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t k
     malarz().fillRect(QRect(QPoint(lewo, gora), QPoint(prawo - 1, dol - 1)), QColor::fromRgb(kolor));
 }
 
-void TPaintBox::rysujObrazek(int x, int y)
+void TPaintBox::drawSeparator(int x, int y)
 {
     przygotujPowierzchnie();
     if (separator_.isNull() || x >= width() || x + separator_.deviceIndependentSize().width() <= 0)
@@ -176,26 +176,26 @@ void TPaintBox::przygotujPowierzchnie()
         adoptSize();
 }
 
-void TPaintBox::pokazKlatke()
+void TPaintBox::showFrame()
 {
-    przygotujTlo();
-    if (!wyslijDoOkna())
+    prepareBackground();
+    if (!sendToWindow())
         repaint();
 }
 
-bool TPaintBox::wyslijDoOkna()
+bool TPaintBox::sendToWindow()
 {
     bool calosc = std::exchange(calosc_, false);
     // Not X11, or a window of another pixel layout: Qt paints.
     if (!wprost_ && QGuiApplication::platformName() != u"xcb")
         bezPikseli_ = true;
-    if (tlo_.isNull() || ratio_ != std::floor(ratio_) || bezPikseli_) {
+    if (background_.isNull() || ratio_ != std::floor(ratio_) || bezPikseli_) {
         wprost_ = false;
         return false;
     }
-    if (doOkna_.size() != tlo_.size() || wOknie_.size() != tlo_.size()) {
-        doOkna_ = QImage(tlo_.size(), QImage::Format_RGB32);
-        wOknie_ = QImage(tlo_.size(), QImage::Format_RGB32);
+    if (doOkna_.size() != background_.size() || wOknie_.size() != background_.size()) {
+        doOkna_ = QImage(background_.size(), QImage::Format_RGB32);
+        wOknie_ = QImage(background_.size(), QImage::Format_RGB32);
         calosc = true;
     }
     // The frame's premultiplied pixels over the opaque skin, row by row: a
@@ -210,7 +210,7 @@ bool TPaintBox::wyslijDoOkna()
     const qsizetype wynikLinia = doOkna_.bytesPerLine();
     QRect zmiana;
     for (int y = 0; y < h; ++y) {
-        const QRgb* tlo = linia(tlo_, y);
+        const QRgb* tlo = linia(background_, y);
         const QRgb* klatka = linia(surface_, y);
         const QRgb* bylo = linia(wOknie_, y);
         auto* wynik = reinterpret_cast<QRgb*>(wynikBity + y * wynikLinia);
@@ -243,9 +243,9 @@ bool TPaintBox::wyslijDoOkna()
         // old frame; the window shows it only until the frame below.
         wprost_ = true;
         repaint();
-        if (QWindow* handle = window()->windowHandle(); handle != oknoObserwowane_ && handle != nullptr) {
+        if (QWindow* handle = window()->windowHandle(); handle != watchedWindow_ && handle != nullptr) {
             handle->installEventFilter(this);
-            oknoObserwowane_ = handle;
+            watchedWindow_ = handle;
         }
     }
     if (calosc)
@@ -264,31 +264,31 @@ bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
             this,
             [this] {
                 calosc_ = true;
-                wyslijDoOkna();
+                sendToWindow();
             },
             Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 
-void TPaintBox::przygotujTlo()
+void TPaintBox::prepareBackground()
 {
     QWidget* rodzic = parentWidget();
     adoptSize();
-    if (!tlo_.isNull() || rodzic == nullptr || !isVisible())
+    if (!background_.isNull() || rodzic == nullptr || !isVisible())
         return;
     QImage tlo(surface_.size(), QImage::Format_ARGB32_Premultiplied);
     tlo.setDevicePixelRatio(ratio_);
     tlo.fill(Qt::black);
-    rysujeTlo_ = true;
+    paintsBackground_ = true;
     rodzic->render(&tlo, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    rysujeTlo_ = false;
-    tlo_ = tlo.convertToFormat(QImage::Format_RGB32);
+    paintsBackground_ = false;
+    background_ = tlo.convertToFormat(QImage::Format_RGB32);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
-void TPaintBox::zapomnijTlo()
+void TPaintBox::forgetBackground()
 {
-    tlo_ = QImage();
+    background_ = QImage();
     wprost_ = false;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
@@ -296,12 +296,12 @@ void TPaintBox::zapomnijTlo()
 void TPaintBox::paintEvent(QPaintEvent*)
 {
     // Inside the copy of the skin beneath, the box itself is not there.
-    if (rysujeTlo_)
+    if (paintsBackground_)
         return;
     zakonczMalowanie();
     QPainter painter(this);
-    if (!tlo_.isNull())
-        painter.drawImage(QPoint(0, 0), tlo_);
+    if (!background_.isNull())
+        painter.drawImage(QPoint(0, 0), background_);
     if (wprost_)
         calosc_ = true;
     else
@@ -310,13 +310,13 @@ void TPaintBox::paintEvent(QPaintEvent*)
 
 void TPaintBox::resizeEvent(QResizeEvent*)
 {
-    zapomnijTlo();
+    forgetBackground();
     adoptSize();
 }
 
 void TPaintBox::moveEvent(QMoveEvent*)
 {
-    zapomnijTlo();
+    forgetBackground();
 }
 
 void TPaintBox::adoptSize()
@@ -327,8 +327,8 @@ void TPaintBox::adoptSize()
     if (device == surface_.size() && ratio == ratio_ && !surface_.isNull())
         return;
     if (ratio != ratio_) {
-        obrazy_.clear();
-        zapomnijTlo();
+        pictures_.clear();
+        forgetBackground();
     }
     ratio_ = ratio;
     zakonczMalowanie();

@@ -44,18 +44,18 @@ public:
         return surface_;
     }
     // Drops everything drawn so far.
-    void wyczysc();
+    void clearAll();
 
     // Around one frame: the texts it draws in the ink colour, the entries in
     // view, become the box's accessible name for screen readers.
-    void zacznijKlatke();
-    void zakonczKlatke();
+    void beginFrame();
+    void endFrame();
 
     // Shows the frame at once. The box paints the skin beneath it from a copy
     // made once per size, so a frame repaints nothing but the box.
-    void pokazKlatke();
+    void showFrame();
 
-    // The picture rysujObrazek draws, its key colour already transparent.
+    // The picture drawSeparator draws, its key colour already transparent.
     void setSeparator(const QImage& picture);
     [[nodiscard]] const QFont& tickerFont() const { return tickerFont_; }
     // The device pixel ratio the surface was made for, as of the last frame.
@@ -70,12 +70,12 @@ public:
     };
     [[nodiscard]] const std::vector<Napis>& napisy() const { return napisy_; }
 
-    void nowaKlatka() override;
+    void newFrame() override;
     [[nodiscard]] int szerokosc() const override;
     [[nodiscard]] int szerokoscTekstu(std::string_view tekst) override;
-    void rysujTekst(int x, int y, std::string_view tekst, std::uint32_t kolor) override;
+    void drawEntryText(int x, int y, std::string_view tekst, std::uint32_t kolor) override;
     void wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t kolor) override;
-    void rysujObrazek(int x, int y) override;
+    void drawSeparator(int x, int y) override;
 
     // Nothing is drawn further out than this: frames place texts far off the
     // strip only when they lie wholly beyond it.
@@ -113,18 +113,18 @@ private:
     const QImage& obrazTekstu(std::string_view tekst, std::uint32_t kolor);
     // Copies what the window shows under the box; until then, and after a
     // change of size or pixel ratio, the box is painted over its parent.
-    void przygotujTlo();
-    void zapomnijTlo();
+    void prepareBackground();
+    void forgetBackground();
     // On X11 at a whole pixel ratio, the frame over the skin copy goes
     // straight to the window's pixels.
-    bool wyslijDoOkna();
+    bool sendToWindow();
 
     QImage surface_;
     QSize rozmiar_;
     mutable std::optional<QPainter> malarz_;
     QImage separator_;
     qint64 separatorZrodlo_ = 0;
-    QImage tlo_;
+    QImage background_;
     // What goes to the window, and what went there last: only the part
     // that differs is sent.
     QImage doOkna_;
@@ -134,16 +134,16 @@ private:
     bool bezPikseli_ = false;
     // Qt has painted its copy over the box: the next frame goes whole.
     bool calosc_ = true;
-    QObject* oknoObserwowane_ = nullptr;
-    bool rysujeTlo_ = false;
+    QObject* watchedWindow_ = nullptr;
+    bool paintsBackground_ = false;
     QFont tickerFont_;
     QFontMetrics metrics_;
     // The entries in view as bytes, this frame's and the last name's.
-    std::string tekstyKlatki_;
-    std::string tekstyPoprzedniej_;
+    std::string frameTexts_;
+    std::string previousTexts_;
     qreal ratio_ = 1.0;
-    std::uint64_t klatka_ = 0;
+    std::uint64_t frame_ = 0;
     std::vector<Napis> napisy_;
-    std::unordered_map<std::string, int, Skrot, std::equal_to<>> szerokosci_;
-    std::unordered_map<std::string, Obraz, Skrot, std::equal_to<>> obrazy_;
+    std::unordered_map<std::string, int, Skrot, std::equal_to<>> widths_;
+    std::unordered_map<std::string, Obraz, Skrot, std::equal_to<>> pictures_;
 };

@@ -36,7 +36,7 @@ TUstawienia::Obraz TUstawienia::obraz() const
     return image;
 }
 
-void TUstawienia::wczytajObraz(std::string_view bajty)
+void TUstawienia::loadImage(std::string_view bajty)
 {
     Obraz image = obraz();
     std::memcpy(image.data(), bajty.data(), std::min(bajty.size(), Rozmiar));

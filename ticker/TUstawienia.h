@@ -27,7 +27,7 @@ struct TUstawienia {
     [[nodiscard]] Obraz obraz() const;
     // Takes the bytes in file order over the record's image: where fewer
     // than 72 are given, the rest of the record keeps what it held.
-    void wczytajObraz(std::string_view bajty);
+    void loadImage(std::string_view bajty);
 
     [[nodiscard]] bool autoStart() const { return AutoStart != 0; }
 };

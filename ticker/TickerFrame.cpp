@@ -25,25 +25,25 @@ int naPlotno(std::int64_t v)
 std::string tekstWpisu(const WordTable& slowa, std::int32_t i)
 {
     const auto k = static_cast<std::size_t>(i);
-    return TekstSlowa(slowa.polski(k), slowa.angielski(k));
+    return entryText(slowa.polishWord(k), slowa.englishWord(k));
 }
 
 } // namespace
 
-std::string TekstSlowa(const TSlowo& slowo)
+std::string entryText(const TSlowo& slowo)
 {
-    return TekstSlowa(slowo.Polski.view(), slowo.Angielski.view());
+    return entryText(slowo.Polski.view(), slowo.Angielski.view());
 }
 
-std::string TekstSlowa(std::string_view polski, std::string_view angielski)
+std::string entryText(std::string_view polishWord, std::string_view englishWord)
 {
     std::string tekst;
-    tekst.reserve(FixedString<202>::capacity() + angielski.size());
-    tekst += polski;
+    tekst.reserve(FixedString<202>::capacity() + englishWord.size());
+    tekst += polishWord;
     tekst += "- ";
     FixedString<202> pierwsza(tekst);
     tekst.assign(pierwsza.view());
-    tekst += angielski;
+    tekst += englishWord;
     return tekst;
 }
 
@@ -56,10 +56,10 @@ void Ticker::WyswietlSlowa(WordListState& stan, std::int32_t piksele, Canvas& pl
     if (stan.PierwszeSlowo < 0 || stan.PierwszeSlowo >= n || static_cast<std::size_t>(n) > stan.Slowa.size())
         return;
 
-    plotno.nowaKlatka();
+    plotno.newFrame();
     auto szerokosc = [&](std::int32_t i) -> std::int64_t { return plotno.szerokoscTekstu(tekstWpisu(stan.Slowa, i)); };
     auto postep = [&](std::int32_t i, std::int64_t w) -> std::int64_t {
-        return w + Odstep + (i == n - 1 ? OdstepPoOstatnim : 0);
+        return w + Gap + (i == n - 1 ? GapAfterLast : 0);
     };
 
     // Retire the entries that have left the strip. Once the walk has gone
@@ -70,14 +70,14 @@ void Ticker::WyswietlSlowa(WordListState& stan, std::int32_t piksele, Canvas& pl
     std::int64_t w = szerokosc(pierwsze);
     std::int64_t obieg = 0;
     std::int32_t przebyte = 0;
-    while (pozycja + w + Odstep < 0) {
+    while (pozycja + w + Gap < 0) {
         const std::int64_t krok = postep(pierwsze, w);
         pozycja += krok;
         obieg += krok;
         pierwsze = pierwsze + 1 == n ? 0 : pierwsze + 1;
         w = szerokosc(pierwsze);
         if (++przebyte == n) {
-            const std::int64_t zaLewo = -(pozycja + w + Odstep);
+            const std::int64_t zaLewo = -(pozycja + w + Gap);
             if (zaLewo > 0)
                 pozycja += (zaLewo - 1) / obieg * obieg;
         }
@@ -92,14 +92,14 @@ void Ticker::WyswietlSlowa(WordListState& stan, std::int32_t piksele, Canvas& pl
     std::int32_t i = stan.PierwszeSlowo;
     do {
         const std::string tekst = tekstWpisu(stan.Slowa, i);
-        plotno.rysujTekst(naPlotno(x), y, tekst, KolorPaska);
-        plotno.wypelnij(naPlotno(x + ObrazekX), y + ObrazekY, naPlotno(x + ObrazekX + ObrazekSzerokosc),
-                        y + ObrazekY + ObrazekWysokosc, KolorPaska);
-        plotno.rysujTekst(naPlotno(x - piksele), y, tekst, KolorTekstu);
-        plotno.rysujObrazek(naPlotno(x - piksele + ObrazekX), y + ObrazekY);
-        x += plotno.szerokoscTekstu(tekst) + Odstep;
+        plotno.drawEntryText(naPlotno(x), y, tekst, BandColour);
+        plotno.wypelnij(naPlotno(x + SeparatorX), y + SeparatorY, naPlotno(x + SeparatorX + SeparatorWidth),
+                        y + SeparatorY + SeparatorHeight, BandColour);
+        plotno.drawEntryText(naPlotno(x - piksele), y, tekst, TextColour);
+        plotno.drawSeparator(naPlotno(x - piksele + SeparatorX), y + SeparatorY);
+        x += plotno.szerokoscTekstu(tekst) + Gap;
         if (++i == n) {
-            x += OdstepPoOstatnim;
+            x += GapAfterLast;
             i = 0;
         }
     } while (x < plotno.szerokosc());

@@ -17,23 +17,23 @@
 // the frame keeps no pixels and caches no widths.
 
 namespace Ticker {
-inline constexpr std::uint32_t KolorPaska = StripColourRgb;
-inline constexpr std::uint32_t KolorTekstu = 0xFFFFFF;
+inline constexpr std::uint32_t BandColour = StripColourRgb;
+inline constexpr std::uint32_t TextColour = 0xFFFFFF;
 // From the end of one entry's text to the start of the next one's.
-inline constexpr int Odstep = 20;
+inline constexpr int Gap = 20;
 // Added after the last entry, before the list starts again.
-inline constexpr int OdstepPoOstatnim = 100;
+inline constexpr int GapAfterLast = 100;
 // The separator picture's top-left corner, relative to its entry's text.
-inline constexpr int ObrazekX = -18;
-inline constexpr int ObrazekY = 3;
-inline constexpr int ObrazekSzerokosc = 14;
-inline constexpr int ObrazekWysokosc = 13;
+inline constexpr int SeparatorX = -18;
+inline constexpr int SeparatorY = 3;
+inline constexpr int SeparatorWidth = 14;
+inline constexpr int SeparatorHeight = 13;
 } // namespace Ticker
 
 // "Polski- Angielski"; the first part is held, like the Polish text itself,
 // in a fixed-capacity string that always has room for it.
-[[nodiscard]] std::string TekstSlowa(const TSlowo& slowo);
-[[nodiscard]] std::string TekstSlowa(std::string_view polski, std::string_view angielski);
+[[nodiscard]] std::string entryText(const TSlowo& slowo);
+[[nodiscard]] std::string entryText(std::string_view polishWord, std::string_view englishWord);
 
 namespace Ticker {
 // The main window's WyswietlSlowa (show the words), without the window:

@@ -16,8 +16,8 @@
 namespace {
 
 // "BŁĄD" / "Nie można odczytać bazy danych" in Windows-1250.
-constexpr std::string_view kBladPolski = "B\xA3\xA5" "D";
-constexpr std::string_view kBladAngielski = "Nie mo\xBF" "na odczyta\xE6 bazy danych";
+constexpr std::string_view kErrorPolish = "B\xA3\xA5" "D";
+constexpr std::string_view kErrorEnglish = "Nie mo\xBF" "na odczyta\xE6 bazy danych";
 
 std::size_t miejsceOstatniej(std::string_view pisownia)
 {
@@ -39,7 +39,7 @@ void wczytaj(WordListState& stan, const std::string& plik, std::string_view kate
     // Until the array has its new size the old count may not stand.
     stan.LiczbaSlow = 0;
     stan.PierwszeSlowo = 0;
-    stan.Slowa.wyczysc(liczba, wspolne);
+    stan.Slowa.clearAll(liczba, wspolne);
     stan.LiczbaSlow = static_cast<std::int32_t>(liczba);
 
     stan.Kategorie = std::vector<std::string>{std::string(AllCategories)};
@@ -49,7 +49,7 @@ void wczytaj(WordListState& stan, const std::string& plik, std::string_view kate
     // Each spelling of a category is folded and looked for among the known
     // ones only where it is first met; after that its number in the list is
     // all a line needs.
-    std::unordered_map<std::string, std::uint32_t, HashTekstu, std::equal_to<>> pisownie;
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> pisownie;
     // The same few categories come again and again: a small table of the
     // spellings met last, placed by their length and end bytes, finds most
     // of them with one comparison and no hashing. The keys of pisownie stay
@@ -84,7 +84,7 @@ void wczytaj(WordListState& stan, const std::string& plik, std::string_view kate
             ostatnia = {&pisownia->first, pisownia->second};
         }
         if (wszystkie || kategoria == pola[2])
-            stan.Slowa.ustawWpis(zachowane++, pola[0], pola[1], ostatnia.numer);
+            stan.Slowa.setEntry(zachowane++, pola[0], pola[1], ostatnia.numer);
         return true;
     });
     if (krotka)
@@ -96,7 +96,7 @@ void wczytaj(WordListState& stan, const std::string& plik, std::string_view kate
 } // namespace
 
 void loadWordList(WordListState& stan, const std::string& plik, std::string_view kategoria,
-                      const std::function<void()>& pokazBlad)
+                      const std::function<void()>& showError)
 {
     try {
         wczytaj(stan, plik, kategoria);
@@ -104,9 +104,9 @@ void loadWordList(WordListState& stan, const std::string& plik, std::string_view
     } catch (const std::exception&) {
         // Reported below, outside the handler: the box runs a nested event loop.
     }
-    pokazBlad();
-    stan.Slowa.wyczysc(1);
-    stan.Slowa.ustaw(0, kBladAngielski, kBladPolski, {});
+    showError();
+    stan.Slowa.clearAll(1);
+    stan.Slowa.setAt(0, kErrorEnglish, kErrorPolish, {});
     stan.LiczbaSlow = 1;
     stan.PierwszeSlowo = 0;
 }

@@ -16,10 +16,10 @@ inline constexpr std::string_view AllCategories = "*wszystkie";
 // every line (filtered or not), each once by TakieSame, spelled as first met.
 //
 // Any failure (the file cannot be read, a line with fewer than three fields,
-// memory) calls pokazBlad, which shows the error box and returns once it is
+// memory) calls showError, which shows the error box and returns once it is
 // closed, and then leaves the single fallback entry. Kategorie is left as
 // the failure found it. Frames keep running while the box is open, so the
 // list is consistent at that point too: PierwszeSlowo < LiczbaSlow <=
 // Slowa.size(), or LiczbaSlow is 0.
 void loadWordList(WordListState& stan, const std::string& plik, std::string_view kategoria,
-                      const std::function<void()>& pokazBlad);
+                      const std::function<void()>& showError);

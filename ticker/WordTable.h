@@ -15,7 +15,7 @@
 
 // Hashes a std::string key from a std::string_view as well, so that a
 // lookup makes no string.
-struct HashTekstu {
+struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view tekst) const noexcept { return std::hash<std::string_view>{}(tekst); }
 };
@@ -30,30 +30,30 @@ struct HashTekstu {
 // (what the ticker's frame reads).
 class WordTable final {
 public:
-    [[nodiscard]] std::size_t size() const { return wpisy_.size(); }
-    [[nodiscard]] bool empty() const { return wpisy_.empty(); }
+    [[nodiscard]] std::size_t size() const { return entries_.size(); }
+    [[nodiscard]] bool empty() const { return entries_.empty(); }
 
     [[nodiscard]] TSlowo operator[](std::size_t i) const;
-    [[nodiscard]] std::string_view polski(std::size_t i) const;
-    [[nodiscard]] std::string_view angielski(std::size_t i) const;
+    [[nodiscard]] std::string_view polishWord(std::size_t i) const;
+    [[nodiscard]] std::string_view englishWord(std::size_t i) const;
     [[nodiscard]] std::string_view kategoria(std::size_t i) const;
 
     // Exactly n entries, all with empty texts; room for about `bajty` bytes
     // of texts (reserved, so untouched room costs no memory).
-    void wyczysc(std::size_t n, std::size_t bajty = 0);
+    void clearAll(std::size_t n, std::size_t bajty = 0);
     // Exactly n entries, all with empty texts, whose texts may be pieces of
     // `plik`; the list holds those bytes from now on.
-    void wyczysc(std::size_t n, std::shared_ptr<const std::string> plik);
+    void clearAll(std::size_t n, std::shared_ptr<const std::string> plik);
     // Sets entry i, each text cut to its capacity. A text lying in the bytes
-    // given to wyczysc is kept as its place there, any other is copied.
+    // given to clearAll is kept as its place there, any other is copied.
     // Throws std::length_error when the texts outgrow what the entries can
     // address.
-    void ustaw(std::size_t i, std::string_view angielski, std::string_view polski, std::string_view kategoria);
+    void setAt(std::size_t i, std::string_view englishWord, std::string_view polishWord, std::string_view kategoria);
     // The number under which entries name this category, cut to its
     // capacity; a category met for the first time gets the next one.
     [[nodiscard]] std::uint32_t numerKategorii(std::string_view kategoria);
-    // Sets entry i as ustaw does, its category given by its number.
-    void ustawWpis(std::size_t i, std::string_view angielski, std::string_view polski, std::uint32_t kategoria);
+    // Sets entry i as setAt does, its category given by its number.
+    void setEntry(std::size_t i, std::string_view englishWord, std::string_view polishWord, std::uint32_t kategoria);
     // Gives back the room of the list's own buffer that no text uses.
     void dopasuj();
     // Keeps the first n entries; new ones have empty texts.
@@ -92,11 +92,11 @@ public:
     [[nodiscard]] const_iterator end() const { return {this, size()}; }
 
 private:
-    // Places below the size of plik_ are in plik_, the others in teksty_
+    // Places below the size of file_ are in file_, the others in texts_
     // (less that size). The Polish text starts `odstep` bytes after the
     // English one.
     struct Wpis {
-        std::uint32_t angielski = 0;
+        std::uint32_t englishWord = 0;
         std::uint32_t kategoria = 0;
         std::uint16_t odstep = 0;
         std::uint8_t dlugoscAngielski = 0;
@@ -105,11 +105,11 @@ private:
     [[nodiscard]] std::string_view tekst(std::size_t miejsce, std::size_t dlugosc) const;
     [[nodiscard]] std::optional<std::size_t> miejsceWPliku(std::string_view tekst) const;
 
-    std::shared_ptr<const std::string> plik_;
-    std::string_view bajtyPliku_;
-    std::string teksty_;
-    std::vector<Wpis> wpisy_;
+    std::shared_ptr<const std::string> file_;
+    std::string_view fileBytes_;
+    std::string texts_;
+    std::vector<Wpis> entries_;
     // Category 0 is the empty one.
-    std::vector<std::string> kategorie_{std::string()};
-    std::unordered_map<std::string, std::uint32_t, HashTekstu, std::equal_to<>> numery_;
+    std::vector<std::string> categories_{std::string()};
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> numery_;
 };

@@ -134,7 +134,7 @@ std::vector<std::string> stripEntries(const WordListState& stan)
 {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < static_cast<std::size_t>(stan.LiczbaSlow); ++i)
-        out.push_back(std::string(stan.Slowa.polski(i)) + " - " + std::string(stan.Slowa.angielski(i)));
+        out.push_back(std::string(stan.Slowa.polishWord(i)) + " - " + std::string(stan.Slowa.englishWord(i)));
     return out;
 }
 

@@ -48,7 +48,7 @@ inline std::vector<std::string> wartownik()
 inline TUstawienia ustawieniaTestu(const std::function<void(TUstawienia&)>& change)
 {
     TUstawienia u;
-    u.wczytajObraz(FileOps::readAll(kKonfigDialogData + "/konfig.cfg"));
+    u.loadImage(FileOps::readAll(kKonfigDialogData + "/konfig.cfg"));
     if (change)
         change(u);
     return u;

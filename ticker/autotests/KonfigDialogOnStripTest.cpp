@@ -49,7 +49,7 @@ protected:
     TUstawienia zapisane() const
     {
         TUstawienia u;
-        u.wczytajObraz(FileOps::readAll(konfig()));
+        u.loadImage(FileOps::readAll(konfig()));
         return u;
     }
 

@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, HugeRememberedWidthIsCapped)
 {
     putKonfig(stored(INT32_MAX));
     TForm1 form(dir());
-    EXPECT_EQ(form.width(), TForm1::NajwiekszaSzerokosc);
+    EXPECT_EQ(form.width(), TForm1::MaximumWidth);
     form.WyswietlSlowa();
     EXPECT_LT(form.PaintBox1->surface().sizeInBytes(), qsizetype{4} << 20);
 }
@@ -148,7 +148,7 @@ TEST_F(MainWindowTest, EmptySettingsFileLeavesEverythingZeroWithoutDefaults)
     TForm1 form(dir());
     EXPECT_EQ(form.Ustawienia.obraz(), TUstawienia::Obraz{});
     EXPECT_FALSE(FileOps::fileSize(autostart()).has_value());
-    EXPECT_EQ(form.width(), TForm1::MinimalnaSzerokosc);
+    EXPECT_EQ(form.width(), TForm1::MinimumWidth);
     EXPECT_EQ(form.PaintBox1->width(), 96);
     EXPECT_FALSE(form.Timer1->running());
 }

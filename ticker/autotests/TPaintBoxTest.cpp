@@ -55,9 +55,9 @@ QImage cleanRender(const WordListState& stan, std::int32_t piksele, int width)
     std::int64_t x = stan.PozycjaX;
     std::int32_t i = stan.PierwszeSlowo;
     do {
-        const std::string t = TekstSlowa(stan.Slowa[static_cast<std::size_t>(i)]);
-        clean.rysujTekst(static_cast<int>(x), stan.PozycjaY, t, Ticker::KolorTekstu);
-        clean.rysujObrazek(static_cast<int>(x) - 18, stan.PozycjaY + 3);
+        const std::string t = entryText(stan.Slowa[static_cast<std::size_t>(i)]);
+        clean.drawEntryText(static_cast<int>(x), stan.PozycjaY, t, Ticker::TextColour);
+        clean.drawSeparator(static_cast<int>(x) - 18, stan.PozycjaY + 3);
         x += clean.szerokoscTekstu(t) + 20;
         if (++i == stan.LiczbaSlow) {
             x += 100;
@@ -97,10 +97,10 @@ void PrintTo(const Residue& w, std::ostream* os)
 WordListState lista(const std::vector<std::pair<const char*, const char*>>& entries)
 {
     WordListState stan;
-    for (const auto& [polski, angielski] : entries) {
+    for (const auto& [polishWord, englishWord] : entries) {
         TSlowo slowo;
-        slowo.Polski = cp(polski);
-        slowo.Angielski = cp(angielski);
+        slowo.Polski = cp(polishWord);
+        slowo.Angielski = cp(englishWord);
         stan.Slowa.push_back(slowo);
     }
     stan.LiczbaSlow = static_cast<std::int32_t>(stan.Slowa.size());
@@ -130,7 +130,7 @@ TEST_P(Residues, SurfaceEqualsACleanRenderAfterEveryFrame)
     stan.PozycjaX = 402;
     std::int64_t cycle = 100;
     for (const auto& slowo : stan.Slowa)
-        cycle += box.szerokoscTekstu(TekstSlowa(slowo)) + 20;
+        cycle += box.szerokoscTekstu(entryText(slowo)) + 20;
     const int frames = static_cast<int>((402 + 2 * cycle) / r.piksele) + 10;
     const int share = frames / static_cast<int>(r.widths.size()) + 1;
     for (int k = 0; k < frames; ++k) {
@@ -165,8 +165,8 @@ TEST(TPaintBox, TextIsBoldAntialiasedAndFramesStartClean)
     TPaintBox box;
     prepare(box, 300);
     EXPECT_TRUE(box.tickerFont().bold());
-    box.nowaKlatka();
-    box.rysujTekst(3, 0, cp("Zażółć gęślą jaźń- Quick"), Ticker::KolorTekstu);
+    box.newFrame();
+    box.drawEntryText(3, 0, cp("Zażółć gęślą jaźń- Quick"), Ticker::TextColour);
     int ink = 0;
     int edge = 0;
     for (int y = 0; y < 17; ++y)
@@ -177,8 +177,8 @@ TEST(TPaintBox, TextIsBoldAntialiasedAndFramesStartClean)
         }
     EXPECT_GT(ink, 100);
     EXPECT_GT(edge, 50) << "no antialiased glyph edges";
-    box.nowaKlatka();
-    box.rysujTekst(3, 0, cp("Zażółć gęślą jaźń- Quick"), Ticker::KolorPaska);
+    box.newFrame();
+    box.drawEntryText(3, 0, cp("Zażółć gęślą jaźń- Quick"), Ticker::BandColour);
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 300; ++x)
             ASSERT_EQ(box.surface().pixel(x, y), 0u) << x << "," << y;
@@ -201,7 +201,7 @@ TEST(TPaintBox, TextsStayAtTheFramesPositionsOver3000Frames)
         std::int64_t modelX = 402;
         std::int32_t modelI = 0;
         const std::int32_t n = stan.LiczbaSlow;
-        auto w = [&](std::int32_t i) { return std::int64_t{box.szerokoscTekstu(TekstSlowa(stan.Slowa[i]))}; };
+        auto w = [&](std::int32_t i) { return std::int64_t{box.szerokoscTekstu(entryText(stan.Slowa[i]))}; };
         for (int k = 0; k < 3000; ++k) {
             ASSERT_GE(w(modelI) + 20, piksele) << "one retirement a frame must keep up";
             std::vector<TPaintBox::Napis> expected;
@@ -215,7 +215,7 @@ TEST(TPaintBox, TextsStayAtTheFramesPositionsOver3000Frames)
             std::int64_t x = modelX;
             std::int32_t i = modelI;
             do {
-                expected.push_back({static_cast<int>(x - piksele), 0, TekstSlowa(stan.Slowa[i])});
+                expected.push_back({static_cast<int>(x - piksele), 0, entryText(stan.Slowa[i])});
                 x += w(i) + 20;
                 if (++i == n) {
                     x += 100;
@@ -234,7 +234,7 @@ TEST(TPaintBox, FillLeavesOutTheRightAndBottomEdges)
 {
     TPaintBox box;
     prepare(box, 40);
-    box.wypelnij(2, 3, 16, 16, Ticker::KolorPaska);
+    box.wypelnij(2, 3, 16, 16, Ticker::BandColour);
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 40; ++x) {
             const bool inside = x >= 2 && x < 16 && y >= 3 && y < 16;
@@ -248,8 +248,8 @@ TEST(TPaintBox, SeparatorKeyColourIsLeftOut)
     ASSERT_EQ(picture.size(), QSize(14, 13));
     TPaintBox box;
     prepare(box, 40);
-    box.wypelnij(0, 0, 40, 17, Ticker::KolorTekstu);
-    box.rysujObrazek(5, 3);
+    box.wypelnij(0, 0, 40, 17, Ticker::TextColour);
+    box.drawSeparator(5, 3);
     int keyed = 0;
     for (int y = 0; y < 13; ++y)
         for (int x = 0; x < 14; ++x) {
@@ -267,7 +267,7 @@ TEST(TPaintBox, DrawsBeforeItIsShownAndPaintsOnlyItsSurface)
 {
     TPaintBox box;
     prepare(box, 120);
-    box.rysujTekst(0, 0, "A", Ticker::KolorTekstu);
+    box.drawEntryText(0, 0, "A", Ticker::TextColour);
     EXPECT_EQ(box.surface().size(), QSize(120, 17));
     QImage screen(120, 17, QImage::Format_RGB32);
     screen.fill(Qt::red);
@@ -279,6 +279,6 @@ TEST(TPaintBox, DrawsBeforeItIsShownAndPaintsOnlyItsSurface)
         for (int x = 0; x < 20; ++x)
             white += screen.pixel(x, y) == 0xFFFFFFFFu;
     EXPECT_GT(white, 10);
-    box.wyczysc();
+    box.clearAll();
     EXPECT_EQ(box.surface().pixel(2, 8), 0u);
 }

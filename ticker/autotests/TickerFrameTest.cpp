@@ -25,11 +25,11 @@ public:
         ++pomiary;
         return szerokosci.at(std::string(tekst));
     }
-    void rysujTekst(int x, int y, std::string_view tekst, std::uint32_t kolor) override
+    void drawEntryText(int x, int y, std::string_view tekst, std::uint32_t kolor) override
     {
         ops.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + std::string(tekst) + " " +
                       nazwa(kolor));
-        if (kolor == Ticker::KolorTekstu)
+        if (kolor == Ticker::TextColour)
             biale.emplace_back(std::string(tekst), x);
     }
     void wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t kolor) override
@@ -37,7 +37,7 @@ public:
         ops.push_back("fill " + std::to_string(lewo) + "," + std::to_string(gora) + " " + std::to_string(prawo) +
                       "," + std::to_string(dol) + " " + nazwa(kolor));
     }
-    void rysujObrazek(int x, int y) override
+    void drawSeparator(int x, int y) override
     {
         ops.push_back("picture " + std::to_string(x) + "," + std::to_string(y));
         obrazki.push_back(x);
@@ -45,7 +45,7 @@ public:
 
     static std::string nazwa(std::uint32_t kolor)
     {
-        return kolor == Ticker::KolorPaska ? "strip" : kolor == Ticker::KolorTekstu ? "white" : "other";
+        return kolor == Ticker::BandColour ? "strip" : kolor == Ticker::TextColour ? "white" : "other";
     }
 
     int szer = 306;
@@ -64,7 +64,7 @@ WordListState lista(const std::vector<int>& szerokosci, Rejestr& plotno)
         TSlowo slowo;
         slowo.Polski = std::string(1, static_cast<char>('A' + i));
         slowo.Angielski = std::string(1, static_cast<char>('a' + i));
-        plotno.szerokosci[TekstSlowa(slowo)] = szerokosci[i];
+        plotno.szerokosci[entryText(slowo)] = szerokosci[i];
         stan.Slowa.push_back(slowo);
     }
     stan.LiczbaSlow = static_cast<std::int32_t>(szerokosci.size());
@@ -78,17 +78,17 @@ std::string tekst(int i)
 
 } // namespace
 
-TEST(TekstSlowa, PolishThenHyphenSpaceThenEnglish)
+TEST(entryText, PolishThenHyphenSpaceThenEnglish)
 {
     TSlowo slowo;
     slowo.Polski = "dom";
     slowo.Angielski = "house";
-    EXPECT_EQ(TekstSlowa(slowo), "dom- house");
-    EXPECT_EQ(TekstSlowa(TSlowo{}), "- ");
+    EXPECT_EQ(entryText(slowo), "dom- house");
+    EXPECT_EQ(entryText(TSlowo{}), "- ");
     // The longest Polish text still gets its "- ".
     slowo.Polski = std::string(200, 'p');
     slowo.Angielski = std::string(200, 'e');
-    EXPECT_EQ(TekstSlowa(slowo), std::string(200, 'p') + "- " + std::string(200, 'e'));
+    EXPECT_EQ(entryText(slowo), std::string(200, 'p') + "- " + std::string(200, 'e'));
 }
 
 TEST(WyswietlSlowa, TheWorkedExample)
@@ -209,7 +209,7 @@ TEST(WyswietlSlowa, NoEntriesDrawNothingAndChangeNothing)
 // for steps it keeps up with.
 void klatkaJednoNaRaz(WordListState& s, std::int32_t p, Rejestr& c)
 {
-    int w = c.szerokoscTekstu(TekstSlowa(s.Slowa[s.PierwszeSlowo]));
+    int w = c.szerokoscTekstu(entryText(s.Slowa[s.PierwszeSlowo]));
     if (s.PozycjaX + w + 20 < 0) {
         s.PozycjaX += w + 20;
         if (++s.PierwszeSlowo == s.LiczbaSlow) {
@@ -220,11 +220,11 @@ void klatkaJednoNaRaz(WordListState& s, std::int32_t p, Rejestr& c)
     int x = s.PozycjaX;
     int i = s.PierwszeSlowo;
     do {
-        const std::string t = TekstSlowa(s.Slowa[i]);
-        c.rysujTekst(x, s.PozycjaY, t, Ticker::KolorPaska);
-        c.wypelnij(x - 18, s.PozycjaY + 3, x - 4, s.PozycjaY + 16, Ticker::KolorPaska);
-        c.rysujTekst(x - p, s.PozycjaY, t, Ticker::KolorTekstu);
-        c.rysujObrazek(x - p - 18, s.PozycjaY + 3);
+        const std::string t = entryText(s.Slowa[i]);
+        c.drawEntryText(x, s.PozycjaY, t, Ticker::BandColour);
+        c.wypelnij(x - 18, s.PozycjaY + 3, x - 4, s.PozycjaY + 16, Ticker::BandColour);
+        c.drawEntryText(x - p, s.PozycjaY, t, Ticker::TextColour);
+        c.drawSeparator(x - p - 18, s.PozycjaY + 3);
         x += c.szerokoscTekstu(t) + 20;
         if (++i == s.LiczbaSlow) {
             x += 100;

@@ -37,9 +37,9 @@ public:
         teksty.emplace_back(tekst);
         return static_cast<int>(tekst.size());
     }
-    void rysujTekst(int, int, std::string_view tekst, std::uint32_t) override { teksty.emplace_back(tekst); }
+    void drawEntryText(int, int, std::string_view tekst, std::uint32_t) override { teksty.emplace_back(tekst); }
     void wypelnij(int, int, int, int, std::uint32_t) override {}
-    void rysujObrazek(int, int) override {}
+    void drawSeparator(int, int) override {}
 
     std::vector<std::string> teksty;
 };
@@ -136,7 +136,7 @@ TEST(WordList, FailureLeavesTheFallbackEntry)
     EXPECT_EQ(Cp1250::toUnicode(stan.Slowa[0].Polski.view()), QStringLiteral("BŁĄD"));
     EXPECT_EQ(Cp1250::toUnicode(stan.Slowa[0].Angielski.view()), QStringLiteral("Nie można odczytać bazy danych"));
     EXPECT_EQ(stan.Slowa[0].KategoriaSlowa.size(), 0u);
-    EXPECT_EQ(Cp1250::toUnicode(TekstSlowa(stan.Slowa[0])), QStringLiteral("BŁĄD- Nie można odczytać bazy danych"));
+    EXPECT_EQ(Cp1250::toUnicode(entryText(stan.Slowa[0])), QStringLiteral("BŁĄD- Nie można odczytać bazy danych"));
 }
 
 TEST(WordList, AFileThatCannotBeOpenedLeavesTheCategories)
@@ -179,7 +179,7 @@ TEST(WordList, AFrameDuringTheErrorBoxReadsOnlyValidEntries)
                 ASSERT_FALSE(plotno.teksty.empty());
                 std::vector<std::string> wazne;
                 for (std::int32_t i = 0; i < stan.LiczbaSlow; ++i)
-                    wazne.push_back(TekstSlowa(stan.Slowa[static_cast<std::size_t>(i)]));
+                    wazne.push_back(entryText(stan.Slowa[static_cast<std::size_t>(i)]));
                 for (const auto& tekst : plotno.teksty)
                     EXPECT_NE(std::find(wazne.begin(), wazne.end(), tekst), wazne.end()) << tekst;
             }

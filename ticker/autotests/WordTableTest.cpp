@@ -130,8 +130,8 @@ TEST(WordTable, LoadsTheSameEntriesAsTheRecordBasedList)
                 ASSERT_EQ(slowo.Angielski.view(), old.Slowa[i].Angielski.view()) << i;
                 ASSERT_EQ(slowo.Polski.view(), old.Slowa[i].Polski.view()) << i;
                 ASSERT_EQ(slowo.KategoriaSlowa.view(), old.Slowa[i].KategoriaSlowa.view()) << i;
-                ASSERT_EQ(stan.Slowa.polski(i), old.Slowa[i].Polski.view()) << i;
-                ASSERT_EQ(stan.Slowa.angielski(i), old.Slowa[i].Angielski.view()) << i;
+                ASSERT_EQ(stan.Slowa.polishWord(i), old.Slowa[i].Polski.view()) << i;
+                ASSERT_EQ(stan.Slowa.englishWord(i), old.Slowa[i].Angielski.view()) << i;
             }
         }
     }
@@ -177,7 +177,7 @@ TEST(WordTable, BuiltByHandReadsBackAsRecords)
     slowa.resize(3);
     ASSERT_EQ(slowa.size(), 3u);
     EXPECT_EQ(slowa[0].Polski.view(), std::string(200, 'p'));
-    EXPECT_EQ(slowa.angielski(0), "house");
+    EXPECT_EQ(slowa.englishWord(0), "house");
     EXPECT_EQ(slowa.kategoria(0), "dom");
     std::vector<std::string> texts;
     for (const auto& slowo : slowa)
@@ -203,8 +203,8 @@ TEST(WordTable, TextsFarApartOrRebuiltReadAsTheRecordBasedList)
     loadWordList(stan, plik, AllCategories, [] { FAIL(); });
     ASSERT_EQ(stan.LiczbaSlow, 5);
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(stan.Slowa.angielski(i), old.Slowa[i].Angielski.view()) << i;
-        EXPECT_EQ(stan.Slowa.polski(i), old.Slowa[i].Polski.view()) << i;
+        EXPECT_EQ(stan.Slowa.englishWord(i), old.Slowa[i].Angielski.view()) << i;
+        EXPECT_EQ(stan.Slowa.polishWord(i), old.Slowa[i].Polski.view()) << i;
         EXPECT_EQ(stan.Slowa.kategoria(i), old.Slowa[i].KategoriaSlowa.view()) << i;
     }
 }
