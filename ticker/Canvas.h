@@ -15,12 +15,12 @@ public:
     // erasing the previous one's drawing, drops it here.
     virtual void newFrame() {}
     // Width of the surface now; it follows the window between frames.
-    [[nodiscard]] virtual int szerokosc() const = 0;
-    [[nodiscard]] virtual int szerokoscTekstu(std::string_view tekst) = 0;
+    [[nodiscard]] virtual int surfaceWidth() const = 0;
+    [[nodiscard]] virtual int textWidth(std::string_view text) = 0;
     // The top-left corner of the text's line at (x, y); glyph pixels only.
-    virtual void drawEntryText(int x, int y, std::string_view tekst, std::uint32_t kolor) = 0;
-    // From (lewo, gora) to (prawo, dol), right and bottom edges excluded.
-    virtual void wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t kolor) = 0;
+    virtual void drawEntryText(int x, int y, std::string_view text, std::uint32_t colour) = 0;
+    // From (left, top) to (right, bottom), right and bottom edges excluded.
+    virtual void fillArea(int left, int top, int right, int bottom, std::uint32_t colour) = 0;
     // The separator picture with its top-left corner at (x, y), its key
     // colour left out.
     virtual void drawSeparator(int x, int y) = 0;

@@ -335,7 +335,7 @@ void TForm1::WczytajSlownik(const std::string& plik)
 
 void TForm1::WyswietlSlowa()
 {
-    PaintBox1->setSeparator(SpacjaImg->pictureFor(PaintBox1->gestosc()));
+    PaintBox1->setSeparator(SpacjaImg->pictureFor(PaintBox1->pixelRatio()));
     PaintBox1->beginFrame();
     Ticker::WyswietlSlowa(*this, Ustawienia.Piksele, *PaintBox1);
     PaintBox1->endFrame();

@@ -31,10 +31,10 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent), metrics_(font())
 
 void TPaintBox::clearAll()
 {
-    zakonczMalowanie();
+    endPainting();
     adoptSize();
     surface_.fill(Qt::transparent);
-    napisy_.clear();
+    drawnTexts_.clear();
     update();
 }
 
@@ -42,17 +42,17 @@ void TPaintBox::newFrame()
 {
     adoptSize();
     surface_.fill(Qt::transparent);
-    napisy_.clear();
+    drawnTexts_.clear();
     ++frame_;
     if (pictures_.size() > kMaxPictures)
-        std::erase_if(pictures_, [this](const auto& entry) { return entry.second.klatka + 1 < frame_; });
+        std::erase_if(pictures_, [this](const auto& entry) { return entry.second.usedInFrame + 1 < frame_; });
 }
 
 void TPaintBox::setSeparator(const QImage& picture)
 {
-    if (picture.cacheKey() == separatorZrodlo_)
+    if (picture.cacheKey() == separatorSource_)
         return;
-    separatorZrodlo_ = picture.cacheKey();
+    separatorSource_ = picture.cacheKey();
     separator_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -65,34 +65,34 @@ void TPaintBox::updateTickerFont()
     pictures_.clear();
 }
 
-int TPaintBox::szerokosc() const
+int TPaintBox::surfaceWidth() const
 {
     return width();
 }
 
-int TPaintBox::szerokoscTekstu(std::string_view tekst)
+int TPaintBox::textWidth(std::string_view text)
 {
-    if (const auto found = widths_.find(tekst); found != widths_.end())
+    if (const auto found = widths_.find(text); found != widths_.end())
         return found->second;
     if (widths_.size() >= kMaxWidths)
         widths_.clear();
-    const int w = metrics_.horizontalAdvance(Cp1250::toUnicode(tekst));
-    widths_.emplace(std::string(tekst), w);
+    const int w = metrics_.horizontalAdvance(Cp1250::toUnicode(text));
+    widths_.emplace(std::string(text), w);
     return w;
 }
 
-const QImage& TPaintBox::obrazTekstu(std::string_view tekst, std::uint32_t kolor)
+const QImage& TPaintBox::textPicture(std::string_view text, std::uint32_t colour)
 {
-    auto found = pictures_.find(tekst);
+    auto found = pictures_.find(text);
     if (found == pictures_.end())
-        found = pictures_.emplace(std::string(tekst), Obraz{}).first;
-    Obraz& obraz = found->second;
-    obraz.klatka = frame_;
-    if (!obraz.image.isNull() && obraz.kolor == kolor)
-        return obraz.image;
-    obraz.kolor = kolor;
+        found = pictures_.emplace(std::string(text), Picture{}).first;
+    Picture& picture = found->second;
+    picture.usedInFrame = frame_;
+    if (!picture.image.isNull() && picture.colour == colour)
+        return picture.image;
+    picture.colour = colour;
     // A margin round the line for glyphs that reach past their advance.
-    const QSizeF logical(szerokoscTekstu(tekst) + 2 * kMargines, metrics_.height() + 2 * kMargines);
+    const QSizeF logical(textWidth(text) + 2 * kMargines, metrics_.height() + 2 * kMargines);
     QImage image(QSize(static_cast<int>(std::ceil(logical.width() * ratio_)),
                        static_cast<int>(std::ceil(logical.height() * ratio_))),
                  QImage::Format_ARGB32_Premultiplied);
@@ -100,31 +100,31 @@ const QImage& TPaintBox::obrazTekstu(std::string_view tekst, std::uint32_t kolor
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setFont(tickerFont_);
-    painter.setPen(QColor::fromRgb(kolor));
-    painter.drawText(QPointF(kMargines, kMargines + metrics_.ascent()), Cp1250::toUnicode(tekst));
+    painter.setPen(QColor::fromRgb(colour));
+    painter.drawText(QPointF(kMargines, kMargines + metrics_.ascent()), Cp1250::toUnicode(text));
     painter.end();
-    obraz.image = std::move(image);
-    return obraz.image;
+    picture.image = std::move(image);
+    return picture.image;
 }
 
-void TPaintBox::drawEntryText(int x, int y, std::string_view tekst, std::uint32_t kolor)
+void TPaintBox::drawEntryText(int x, int y, std::string_view text, std::uint32_t colour)
 {
     // The frame began on a clean surface: its erase is done.
-    if (kolor == Ticker::BandColour)
+    if (colour == Ticker::BandColour)
         return;
-    przygotujPowierzchnie();
-    napisy_.push_back({x, y, std::string(tekst)});
-    const int w = szerokoscTekstu(tekst);
-    if (kolor == Ticker::TextColour && x + w > 0) {
+    prepareSurface();
+    drawnTexts_.push_back({x, y, std::string(text)});
+    const int w = textWidth(text);
+    if (colour == Ticker::TextColour && x + w > 0) {
         if (!frameTexts_.empty())
             frameTexts_ += "; ";
-        frameTexts_ += tekst;
+        frameTexts_ += text;
     }
     // Nothing of a text that starts at the right edge or beyond can show.
     if (x >= width() || x + w + kMargines <= 0)
         return;
-    const QImage& image = obrazTekstu(tekst, kolor);
-    malarz().drawImage(QPoint(x - kMargines, y - kMargines), image);
+    const QImage& image = textPicture(text, colour);
+    framePainter().drawImage(QPoint(x - kMargines, y - kMargines), image);
 }
 
 void TPaintBox::beginFrame()
@@ -142,37 +142,37 @@ void TPaintBox::endFrame()
     setAccessibleName(Cp1250::toUnicode(previousTexts_));
 }
 
-void TPaintBox::wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t kolor)
+void TPaintBox::fillArea(int left, int top, int right, int bottom, std::uint32_t colour)
 {
-    przygotujPowierzchnie();
-    if (prawo <= lewo || dol <= gora || lewo >= width() || prawo <= 0)
+    prepareSurface();
+    if (right <= left || bottom <= top || left >= width() || right <= 0)
         return;
-    malarz().fillRect(QRect(QPoint(lewo, gora), QPoint(prawo - 1, dol - 1)), QColor::fromRgb(kolor));
+    framePainter().fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), QColor::fromRgb(colour));
 }
 
 void TPaintBox::drawSeparator(int x, int y)
 {
-    przygotujPowierzchnie();
+    prepareSurface();
     if (separator_.isNull() || x >= width() || x + separator_.deviceIndependentSize().width() <= 0)
         return;
-    malarz().drawImage(QPoint(x, y), separator_);
+    framePainter().drawImage(QPoint(x, y), separator_);
 }
 
-QPainter& TPaintBox::malarz()
+QPainter& TPaintBox::framePainter()
 {
-    if (!malarz_)
-        malarz_.emplace(&surface_);
-    return *malarz_;
+    if (!framePainter_)
+        framePainter_.emplace(&surface_);
+    return *framePainter_;
 }
 
-void TPaintBox::zakonczMalowanie() const
+void TPaintBox::endPainting() const
 {
-    malarz_.reset();
+    framePainter_.reset();
 }
 
-void TPaintBox::przygotujPowierzchnie()
+void TPaintBox::prepareSurface()
 {
-    if (surface_.isNull() || size() != rozmiar_)
+    if (surface_.isNull() || size() != adoptedSize_)
         adoptSize();
 }
 
@@ -185,85 +185,85 @@ void TPaintBox::showFrame()
 
 bool TPaintBox::sendToWindow()
 {
-    bool calosc = std::exchange(calosc_, false);
+    bool whole = std::exchange(wholeFrame_, false);
     // Not X11, or a window of another pixel layout: Qt paints.
-    if (!wprost_ && QGuiApplication::platformName() != u"xcb")
-        bezPikseli_ = true;
-    if (background_.isNull() || ratio_ != std::floor(ratio_) || bezPikseli_) {
-        wprost_ = false;
+    if (!direct_ && QGuiApplication::platformName() != u"xcb")
+        noDirectPixels_ = true;
+    if (background_.isNull() || ratio_ != std::floor(ratio_) || noDirectPixels_) {
+        direct_ = false;
         return false;
     }
-    if (doOkna_.size() != background_.size() || wOknie_.size() != background_.size()) {
-        doOkna_ = QImage(background_.size(), QImage::Format_RGB32);
-        wOknie_ = QImage(background_.size(), QImage::Format_RGB32);
-        calosc = true;
+    if (toWindow_.size() != background_.size() || inWindow_.size() != background_.size()) {
+        toWindow_ = QImage(background_.size(), QImage::Format_RGB32);
+        inWindow_ = QImage(background_.size(), QImage::Format_RGB32);
+        whole = true;
     }
     // The frame's premultiplied pixels over the opaque skin, row by row: a
     // painter would cost more to set up than the few pixels it blends. On
     // the way, where the result differs from what the window shows.
-    const int w = doOkna_.width();
-    const int h = doOkna_.height();
-    const auto linia = [](const QImage& obraz, int y) {
-        return reinterpret_cast<const QRgb*>(obraz.constBits() + y * obraz.bytesPerLine());
+    const int w = toWindow_.width();
+    const int h = toWindow_.height();
+    const auto row = [](const QImage& picture, int y) {
+        return reinterpret_cast<const QRgb*>(picture.constBits() + y * picture.bytesPerLine());
     };
-    auto* wynikBity = doOkna_.bits();
-    const qsizetype wynikLinia = doOkna_.bytesPerLine();
-    QRect zmiana;
+    auto* outBits = toWindow_.bits();
+    const qsizetype outStride = toWindow_.bytesPerLine();
+    QRect changed;
     for (int y = 0; y < h; ++y) {
-        const QRgb* tlo = linia(background_, y);
-        const QRgb* klatka = linia(surface_, y);
-        const QRgb* bylo = linia(wOknie_, y);
-        auto* wynik = reinterpret_cast<QRgb*>(wynikBity + y * wynikLinia);
-        int pierwszy = w;
-        int ostatni = -1;
+        const QRgb* skin = row(background_, y);
+        const QRgb* frameRow = row(surface_, y);
+        const QRgb* shown = row(inWindow_, y);
+        auto* out = reinterpret_cast<QRgb*>(outBits + y * outStride);
+        int first = w;
+        int last = -1;
         for (int x = 0; x < w; ++x) {
-            const QRgb p = klatka[x];
+            const QRgb p = frameRow[x];
             const unsigned a = qAlpha(p);
             QRgb v = p;
             if (a == 0) {
-                v = tlo[x];
+                v = skin[x];
             } else if (a != 255) {
-                const QRgb t = tlo[x];
-                const auto kanal = [a](unsigned z, unsigned pod) { return z + (pod * (255 - a) + 127) / 255; };
-                v = qRgb(static_cast<int>(kanal(qRed(p), qRed(t))), static_cast<int>(kanal(qGreen(p), qGreen(t))),
-                         static_cast<int>(kanal(qBlue(p), qBlue(t))));
+                const QRgb t = skin[x];
+                const auto channel = [a](unsigned z, unsigned pod) { return z + (pod * (255 - a) + 127) / 255; };
+                v = qRgb(static_cast<int>(channel(qRed(p), qRed(t))), static_cast<int>(channel(qGreen(p), qGreen(t))),
+                         static_cast<int>(channel(qBlue(p), qBlue(t))));
             }
-            wynik[x] = v;
-            if (v != bylo[x]) {
-                pierwszy = std::min(pierwszy, x);
-                ostatni = x;
+            out[x] = v;
+            if (v != shown[x]) {
+                first = std::min(first, x);
+                last = x;
             }
         }
-        if (ostatni >= 0)
-            zmiana |= QRect(pierwszy, y, ostatni - pierwszy + 1, 1);
+        if (last >= 0)
+            changed |= QRect(first, y, last - first + 1, 1);
     }
-    if (!wprost_) {
-        calosc = true;
+    if (!direct_) {
+        whole = true;
         // From now on Qt's copy of the box holds the skin alone, never an
         // old frame; the window shows it only until the frame below.
-        wprost_ = true;
+        direct_ = true;
         repaint();
         if (QWindow* handle = window()->windowHandle(); handle != watchedWindow_ && handle != nullptr) {
             handle->installEventFilter(this);
             watchedWindow_ = handle;
         }
     }
-    if (calosc)
-        zmiana = doOkna_.rect();
-    wprost_ = putPixels(window(), doOkna_, zmiana, mapTo(window(), QPoint(0, 0)) * static_cast<int>(ratio_));
-    bezPikseli_ = !wprost_;
-    std::swap(doOkna_, wOknie_);
-    return wprost_;
+    if (whole)
+        changed = toWindow_.rect();
+    direct_ = putPixels(window(), toWindow_, changed, mapTo(window(), QPoint(0, 0)) * static_cast<int>(ratio_));
+    noDirectPixels_ = !direct_;
+    std::swap(toWindow_, inWindow_);
+    return direct_;
 }
 
 bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
 {
     // After Qt has shown its copy of an uncovered window, the frame again.
-    if (event->type() == QEvent::Expose && wprost_)
+    if (event->type() == QEvent::Expose && direct_)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                calosc_ = true;
+                wholeFrame_ = true;
                 sendToWindow();
             },
             Qt::QueuedConnection);
@@ -272,24 +272,24 @@ bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
 
 void TPaintBox::prepareBackground()
 {
-    QWidget* rodzic = parentWidget();
+    QWidget* parentBox = parentWidget();
     adoptSize();
-    if (!background_.isNull() || rodzic == nullptr || !isVisible())
+    if (!background_.isNull() || parentBox == nullptr || !isVisible())
         return;
-    QImage tlo(surface_.size(), QImage::Format_ARGB32_Premultiplied);
-    tlo.setDevicePixelRatio(ratio_);
-    tlo.fill(Qt::black);
+    QImage skin(surface_.size(), QImage::Format_ARGB32_Premultiplied);
+    skin.setDevicePixelRatio(ratio_);
+    skin.fill(Qt::black);
     paintsBackground_ = true;
-    rodzic->render(&tlo, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    parentBox->render(&skin, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     paintsBackground_ = false;
-    background_ = tlo.convertToFormat(QImage::Format_RGB32);
+    background_ = skin.convertToFormat(QImage::Format_RGB32);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 void TPaintBox::forgetBackground()
 {
     background_ = QImage();
-    wprost_ = false;
+    direct_ = false;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
@@ -298,12 +298,12 @@ void TPaintBox::paintEvent(QPaintEvent*)
     // Inside the copy of the skin beneath, the box itself is not there.
     if (paintsBackground_)
         return;
-    zakonczMalowanie();
+    endPainting();
     QPainter painter(this);
     if (!background_.isNull())
         painter.drawImage(QPoint(0, 0), background_);
-    if (wprost_)
-        calosc_ = true;
+    if (direct_)
+        wholeFrame_ = true;
     else
         painter.drawImage(QPoint(0, 0), surface_);
 }
@@ -322,7 +322,7 @@ void TPaintBox::moveEvent(QMoveEvent*)
 void TPaintBox::adoptSize()
 {
     const qreal ratio = devicePixelRatioF();
-    rozmiar_ = size();
+    adoptedSize_ = size();
     const QSize device(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
     if (device == surface_.size() && ratio == ratio_ && !surface_.isNull())
         return;
@@ -331,7 +331,7 @@ void TPaintBox::adoptSize()
         forgetBackground();
     }
     ratio_ = ratio;
-    zakonczMalowanie();
+    endPainting();
     // What was drawn stays where it was; new area starts empty.
     QImage grown(device, QImage::Format_ARGB32_Premultiplied);
     grown.setDevicePixelRatio(ratio);

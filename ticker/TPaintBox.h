@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ticker/Canvas.h"
+#include "ticker/TextHash.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -35,12 +36,12 @@ public:
 
     [[nodiscard]] QImage& surface()
     {
-        zakonczMalowanie();
+        endPainting();
         return surface_;
     }
     [[nodiscard]] const QImage& surface() const
     {
-        zakonczMalowanie();
+        endPainting();
         return surface_;
     }
     // Drops everything drawn so far.
@@ -59,22 +60,22 @@ public:
     void setSeparator(const QImage& picture);
     [[nodiscard]] const QFont& tickerFont() const { return tickerFont_; }
     // The device pixel ratio the surface was made for, as of the last frame.
-    [[nodiscard]] qreal gestosc() const { return ratio_; }
+    [[nodiscard]] qreal pixelRatio() const { return ratio_; }
 
     // The texts drawn since the frame began, left to right as drawn.
-    struct Napis {
+    struct DrawnText {
         int x;
         int y;
-        std::string tekst;
-        bool operator==(const Napis&) const = default;
+        std::string text;
+        bool operator==(const DrawnText&) const = default;
     };
-    [[nodiscard]] const std::vector<Napis>& napisy() const { return napisy_; }
+    [[nodiscard]] const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
 
     void newFrame() override;
-    [[nodiscard]] int szerokosc() const override;
-    [[nodiscard]] int szerokoscTekstu(std::string_view tekst) override;
-    void drawEntryText(int x, int y, std::string_view tekst, std::uint32_t kolor) override;
-    void wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t kolor) override;
+    [[nodiscard]] int surfaceWidth() const override;
+    [[nodiscard]] int textWidth(std::string_view text) override;
+    void drawEntryText(int x, int y, std::string_view text, std::uint32_t colour) override;
+    void fillArea(int left, int top, int right, int bottom, std::uint32_t colour) override;
     void drawSeparator(int x, int y) override;
 
     // Nothing is drawn further out than this: frames place texts far off the
@@ -89,15 +90,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Obraz {
+    struct Picture {
         QImage image;
-        std::uint32_t kolor = 0;
-        std::uint64_t klatka = 0;
-    };
-    // Texts are looked up by their bytes, with no copy made for the lookup.
-    struct Skrot {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view tekst) const noexcept { return std::hash<std::string_view>{}(tekst); }
+        std::uint32_t colour = 0;
+        std::uint64_t usedInFrame = 0;
     };
 
     void updateTickerFont();
@@ -105,12 +101,12 @@ private:
     // draw before that. The image follows the size and the pixel ratio.
     void adoptSize();
     // The same, but the pixel ratio is looked at only when a frame begins.
-    void przygotujPowierzchnie();
+    void prepareSurface();
     // One painter serves the frames' drawing; it stays open between frames
     // and is ended only when the surface is read or replaced.
-    QPainter& malarz();
-    void zakonczMalowanie() const;
-    const QImage& obrazTekstu(std::string_view tekst, std::uint32_t kolor);
+    QPainter& framePainter();
+    void endPainting() const;
+    const QImage& textPicture(std::string_view text, std::uint32_t colour);
     // Copies what the window shows under the box; until then, and after a
     // change of size or pixel ratio, the box is painted over its parent.
     void prepareBackground();
@@ -120,20 +116,20 @@ private:
     bool sendToWindow();
 
     QImage surface_;
-    QSize rozmiar_;
-    mutable std::optional<QPainter> malarz_;
+    QSize adoptedSize_;
+    mutable std::optional<QPainter> framePainter_;
     QImage separator_;
-    qint64 separatorZrodlo_ = 0;
+    qint64 separatorSource_ = 0;
     QImage background_;
     // What goes to the window, and what went there last: only the part
     // that differs is sent.
-    QImage doOkna_;
-    QImage wOknie_;
+    QImage toWindow_;
+    QImage inWindow_;
     // Frames go straight to the window; Qt's copy of the box holds the skin.
-    bool wprost_ = false;
-    bool bezPikseli_ = false;
+    bool direct_ = false;
+    bool noDirectPixels_ = false;
     // Qt has painted its copy over the box: the next frame goes whole.
-    bool calosc_ = true;
+    bool wholeFrame_ = true;
     QObject* watchedWindow_ = nullptr;
     bool paintsBackground_ = false;
     QFont tickerFont_;
@@ -143,7 +139,7 @@ private:
     std::string previousTexts_;
     qreal ratio_ = 1.0;
     std::uint64_t frame_ = 0;
-    std::vector<Napis> napisy_;
-    std::unordered_map<std::string, int, Skrot, std::equal_to<>> widths_;
-    std::unordered_map<std::string, Obraz, Skrot, std::equal_to<>> pictures_;
+    std::vector<DrawnText> drawnTexts_;
+    std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths_;
+    std::unordered_map<std::string, Picture, TextHash, std::equal_to<>> pictures_;
 };

@@ -57,7 +57,7 @@ void Ticker::WyswietlSlowa(WordListState& stan, std::int32_t piksele, Canvas& pl
         return;
 
     plotno.newFrame();
-    auto szerokosc = [&](std::int32_t i) -> std::int64_t { return plotno.szerokoscTekstu(tekstWpisu(stan.Slowa, i)); };
+    auto szerokosc = [&](std::int32_t i) -> std::int64_t { return plotno.textWidth(tekstWpisu(stan.Slowa, i)); };
     auto postep = [&](std::int32_t i, std::int64_t w) -> std::int64_t {
         return w + Gap + (i == n - 1 ? GapAfterLast : 0);
     };
@@ -93,16 +93,16 @@ void Ticker::WyswietlSlowa(WordListState& stan, std::int32_t piksele, Canvas& pl
     do {
         const std::string tekst = tekstWpisu(stan.Slowa, i);
         plotno.drawEntryText(naPlotno(x), y, tekst, BandColour);
-        plotno.wypelnij(naPlotno(x + SeparatorX), y + SeparatorY, naPlotno(x + SeparatorX + SeparatorWidth),
+        plotno.fillArea(naPlotno(x + SeparatorX), y + SeparatorY, naPlotno(x + SeparatorX + SeparatorWidth),
                         y + SeparatorY + SeparatorHeight, BandColour);
         plotno.drawEntryText(naPlotno(x - piksele), y, tekst, TextColour);
         plotno.drawSeparator(naPlotno(x - piksele + SeparatorX), y + SeparatorY);
-        x += plotno.szerokoscTekstu(tekst) + Gap;
+        x += plotno.textWidth(tekst) + Gap;
         if (++i == n) {
             x += GapAfterLast;
             i = 0;
         }
-    } while (x < plotno.szerokosc());
+    } while (x < plotno.surfaceWidth());
 
     // The new position, bounded on both sides: beyond kGranica to the right nothing is
     // visible; below -kLewaGranica only a step that put the whole frame off the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ticker/TextHash.h"
 #include "ticker/TSlowo.h"
 
 #include <cstddef>
@@ -12,13 +13,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-// Hashes a std::string key from a std::string_view as well, so that a
-// lookup makes no string.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view tekst) const noexcept { return std::hash<std::string_view>{}(tekst); }
-};
 
 // The word list's entries, held compactly: the texts stay where they are in
 // the dictionary file's bytes (a buffer shared with whoever else holds the

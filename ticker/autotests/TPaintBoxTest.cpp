@@ -58,7 +58,7 @@ QImage cleanRender(const WordListState& stan, std::int32_t piksele, int width)
         const std::string t = entryText(stan.Slowa[static_cast<std::size_t>(i)]);
         clean.drawEntryText(static_cast<int>(x), stan.PozycjaY, t, Ticker::TextColour);
         clean.drawSeparator(static_cast<int>(x) - 18, stan.PozycjaY + 3);
-        x += clean.szerokoscTekstu(t) + 20;
+        x += clean.textWidth(t) + 20;
         if (++i == stan.LiczbaSlow) {
             x += 100;
             i = 0;
@@ -130,7 +130,7 @@ TEST_P(Residues, SurfaceEqualsACleanRenderAfterEveryFrame)
     stan.PozycjaX = 402;
     std::int64_t cycle = 100;
     for (const auto& slowo : stan.Slowa)
-        cycle += box.szerokoscTekstu(entryText(slowo)) + 20;
+        cycle += box.textWidth(entryText(slowo)) + 20;
     const int frames = static_cast<int>((402 + 2 * cycle) / r.piksele) + 10;
     const int share = frames / static_cast<int>(r.widths.size()) + 1;
     for (int k = 0; k < frames; ++k) {
@@ -201,10 +201,10 @@ TEST(TPaintBox, TextsStayAtTheFramesPositionsOver3000Frames)
         std::int64_t modelX = 402;
         std::int32_t modelI = 0;
         const std::int32_t n = stan.LiczbaSlow;
-        auto w = [&](std::int32_t i) { return std::int64_t{box.szerokoscTekstu(entryText(stan.Slowa[i]))}; };
+        auto w = [&](std::int32_t i) { return std::int64_t{box.textWidth(entryText(stan.Slowa[i]))}; };
         for (int k = 0; k < 3000; ++k) {
             ASSERT_GE(w(modelI) + 20, piksele) << "one retirement a frame must keep up";
-            std::vector<TPaintBox::Napis> expected;
+            std::vector<TPaintBox::DrawnText> expected;
             if (modelX + w(modelI) + 20 < 0) {
                 modelX += w(modelI) + 20;
                 if (++modelI == n) {
@@ -225,7 +225,7 @@ TEST(TPaintBox, TextsStayAtTheFramesPositionsOver3000Frames)
             modelX -= piksele;
 
             Ticker::WyswietlSlowa(stan, piksele, box);
-            ASSERT_EQ(box.napisy(), expected) << "frame " << k;
+            ASSERT_EQ(box.drawnTexts(), expected) << "frame " << k;
         }
     }
 }
@@ -234,7 +234,7 @@ TEST(TPaintBox, FillLeavesOutTheRightAndBottomEdges)
 {
     TPaintBox box;
     prepare(box, 40);
-    box.wypelnij(2, 3, 16, 16, Ticker::BandColour);
+    box.fillArea(2, 3, 16, 16, Ticker::BandColour);
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 40; ++x) {
             const bool inside = x >= 2 && x < 16 && y >= 3 && y < 16;
@@ -248,7 +248,7 @@ TEST(TPaintBox, SeparatorKeyColourIsLeftOut)
     ASSERT_EQ(picture.size(), QSize(14, 13));
     TPaintBox box;
     prepare(box, 40);
-    box.wypelnij(0, 0, 40, 17, Ticker::TextColour);
+    box.fillArea(0, 0, 40, 17, Ticker::TextColour);
     box.drawSeparator(5, 3);
     int keyed = 0;
     for (int y = 0; y < 13; ++y)

@@ -14,12 +14,12 @@ namespace {
 // Records what a frame asks of the canvas; text widths come from a table.
 class Rejestr final : public Canvas {
 public:
-    int szerokosc() const override
+    int surfaceWidth() const override
     {
         ops.push_back("width");
         return szer;
     }
-    int szerokoscTekstu(std::string_view tekst) override
+    int textWidth(std::string_view tekst) override
     {
         ops.push_back("measure " + std::string(tekst));
         ++pomiary;
@@ -32,7 +32,7 @@ public:
         if (kolor == Ticker::TextColour)
             biale.emplace_back(std::string(tekst), x);
     }
-    void wypelnij(int lewo, int gora, int prawo, int dol, std::uint32_t kolor) override
+    void fillArea(int lewo, int gora, int prawo, int dol, std::uint32_t kolor) override
     {
         ops.push_back("fill " + std::to_string(lewo) + "," + std::to_string(gora) + " " + std::to_string(prawo) +
                       "," + std::to_string(dol) + " " + nazwa(kolor));
@@ -209,7 +209,7 @@ TEST(WyswietlSlowa, NoEntriesDrawNothingAndChangeNothing)
 // for steps it keeps up with.
 void klatkaJednoNaRaz(WordListState& s, std::int32_t p, Rejestr& c)
 {
-    int w = c.szerokoscTekstu(entryText(s.Slowa[s.PierwszeSlowo]));
+    int w = c.textWidth(entryText(s.Slowa[s.PierwszeSlowo]));
     if (s.PozycjaX + w + 20 < 0) {
         s.PozycjaX += w + 20;
         if (++s.PierwszeSlowo == s.LiczbaSlow) {
@@ -222,15 +222,15 @@ void klatkaJednoNaRaz(WordListState& s, std::int32_t p, Rejestr& c)
     do {
         const std::string t = entryText(s.Slowa[i]);
         c.drawEntryText(x, s.PozycjaY, t, Ticker::BandColour);
-        c.wypelnij(x - 18, s.PozycjaY + 3, x - 4, s.PozycjaY + 16, Ticker::BandColour);
+        c.fillArea(x - 18, s.PozycjaY + 3, x - 4, s.PozycjaY + 16, Ticker::BandColour);
         c.drawEntryText(x - p, s.PozycjaY, t, Ticker::TextColour);
         c.drawSeparator(x - p - 18, s.PozycjaY + 3);
-        x += c.szerokoscTekstu(t) + 20;
+        x += c.textWidth(t) + 20;
         if (++i == s.LiczbaSlow) {
             x += 100;
             i = 0;
         }
-    } while (x < c.szerokosc());
+    } while (x < c.surfaceWidth());
     s.PozycjaX -= p;
 }
 

@@ -31,14 +31,14 @@ std::vector<std::string> angielskie(const WordListState& stan)
 // a frame used.
 class Liczydlo final : public Canvas {
 public:
-    int szerokosc() const override { return 300; }
-    int szerokoscTekstu(std::string_view tekst) override
+    int surfaceWidth() const override { return 300; }
+    int textWidth(std::string_view tekst) override
     {
         teksty.emplace_back(tekst);
         return static_cast<int>(tekst.size());
     }
     void drawEntryText(int, int, std::string_view tekst, std::uint32_t) override { teksty.emplace_back(tekst); }
-    void wypelnij(int, int, int, int, std::uint32_t) override {}
+    void fillArea(int, int, int, int, std::uint32_t) override {}
     void drawSeparator(int, int) override {}
 
     std::vector<std::string> teksty;
