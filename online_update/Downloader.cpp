@@ -1,6 +1,7 @@
 #include "online_update/Downloader.h"
 
 #include "online_update/DownloadError.h"
+#include "online_update/LibCurl.h"
 #include "platform/FileOps.h"
 
 #include <curl/curl.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <exception>
 #include <fcntl.h>
+#include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -41,11 +44,20 @@ CURLM* multiOf(void* multi)
 // loop would wait up to a second.
 constexpr int kPollMilliseconds = 50;
 
-void initialiseLibraryOnce()
+// libcurl is loaded by the first download; a missing library or function
+// fails that download like any other cause.
+const LibCurl& initialiseLibraryOnce()
 {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    const LibCurl* api = nullptr;
+    try {
+        api = &LibCurl::get();
+    } catch (const std::runtime_error& error) {
+        throw DownloadError(std::string("The download service cannot be started: ") + error.what());
+    }
+    static const bool ready = api->global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!ready)
         throw DownloadError("The download service cannot be started");
+    return *api;
 }
 
 std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* user)
@@ -149,22 +161,20 @@ private:
 Downloader::Downloader() : Downloader(Limits{}) {}
 
 Downloader::Downloader(const Limits& limits, std::string trustedCaPem)
-    : curl_(nullptr), multi_(nullptr), limits_(limits), trustedCaPem_(std::move(trustedCaPem))
+    : api_(&initialiseLibraryOnce()), curl_(api_->easy_init()), multi_(api_->multi_init()), limits_(limits),
+      trustedCaPem_(std::move(trustedCaPem))
 {
-    initialiseLibraryOnce();
-    curl_ = curl_easy_init();
-    multi_ = curl_multi_init();
     if (!curl_ || !multi_) {
-        curl_multi_cleanup(multiOf(multi_));
-        curl_easy_cleanup(handleOf(curl_));
+        api_->multi_cleanup(multiOf(multi_));
+        api_->easy_cleanup(handleOf(curl_));
         throw DownloadError("The download service cannot be started");
     }
 }
 
 Downloader::~Downloader()
 {
-    curl_multi_cleanup(multiOf(multi_));
-    curl_easy_cleanup(handleOf(curl_));
+    api_->multi_cleanup(multiOf(multi_));
+    api_->easy_cleanup(handleOf(curl_));
 }
 
 void Downloader::download(const std::string& url, const std::string& target, const ProgressHandler& progress,
@@ -198,60 +208,61 @@ std::string Downloader::fetch(const std::string& url, std::uint64_t maxBytes)
 
 void Downloader::perform(const std::string& url, Transfer& transfer)
 {
+    const LibCurl& api = *api_;
     CURL* curl = handleOf(curl_);
     // Options of an earlier request must not carry over; the connection cache does.
-    curl_easy_reset(curl);
+    api.easy_reset(curl);
     transfer.self = this;
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // What was asked for over TLS must not fall back to plain text.
     const bool secure = url.starts_with("https://");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     if (!trustedCaPem_.empty()) {
         curl_blob authorities{trustedCaPem_.data(), trustedCaPem_.size(), CURL_BLOB_COPY};
-        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &authorities);
+        api.easy_setopt(curl, CURLOPT_CAINFO_BLOB, &authorities);
     }
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits_.maxRedirects);
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytesPerSecond);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.lowSpeedSeconds);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &receiveBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, limits_.maxRedirects);
+    api.easy_setopt(curl, CURLOPT_PROXY, "");
+    api.easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.connectTimeoutSeconds);
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytesPerSecond);
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.lowSpeedSeconds);
+    api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBytes));
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &receiveBody);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     if (transfer.progress) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &reportProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &reportProgress);
+        api.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     } else {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits_.quietRequestSeconds);
+        api.easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+        api.easy_setopt(curl, CURLOPT_TIMEOUT, limits_.quietRequestSeconds);
     }
 
     CURLM* multi = multiOf(multi_);
     CURLcode result = CURLE_FAILED_INIT;
-    if (curl_multi_add_handle(multi, curl) == CURLM_OK) {
+    if (api.multi_add_handle(multi, curl) == CURLM_OK) {
         int running = 1;
         while (running) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK)
+            if (api.multi_perform(multi, &running) != CURLM_OK)
                 break;
-            if (running && curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK)
+            if (running && api.multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK)
                 break;
         }
         int left = 0;
-        while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (const CURLMsg* message = api.multi_info_read(multi, &left)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
                 result = message->data.result;
         }
-        curl_multi_remove_handle(multi, curl);
+        api.multi_remove_handle(multi, curl);
     }
     // The error buffer lives on this stack frame only.
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (transfer.handlerError)
         std::rethrow_exception(transfer.handlerError);
     if (result == CURLE_OK)
@@ -264,6 +275,6 @@ void Downloader::perform(const std::string& url, Transfer& transfer)
     else if (result == CURLE_ABORTED_BY_CALLBACK)
         cause = "cancelled";
     else
-        cause = errorText[0] ? errorText : curl_easy_strerror(result);
+        cause = errorText[0] ? errorText : api.easy_strerror(result);
     throw DownloadError("Download of " + url + " failed: " + cause);
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+class LibCurl;
+
 // HTTP GET of a URL into a file or into memory over libcurl, synchronous:
 // each call returns when the transfer has ended. Every failure throws
 // DownloadError: no connection, an HTTP error status (an error page is never
@@ -13,7 +15,8 @@
 // leaves a partial file under the target's name. One object serves any
 // number of requests and keeps its connections between them. Proxy settings
 // of the environment are not used. Plain http and https are spoken; an https
-// request is never redirected to plain http.
+// request is never redirected to plain http. libcurl is loaded by the first
+// downloader made; without it, the constructor throws DownloadError.
 class Downloader final {
 public:
     struct Limits {
@@ -61,6 +64,8 @@ public:
 private:
     void perform(const std::string& url, Transfer& transfer);
 
+    // libcurl, loaded by the first downloader.
+    const LibCurl* api_;
     void* curl_;
     // Drives each transfer and keeps the connections between requests.
     void* multi_;

@@ -1,6 +1,7 @@
 #include "online_update/SignatureVerifier.h"
 
 #include "online_update/manifest/Hex.h"
+#include "online_update/manifest/LibCrypto.h"
 #include "platform/FileOps.h"
 
 #include <openssl/evp.h>
@@ -24,14 +25,15 @@ bool SignatureVerifier::verify(std::string_view data, std::string_view signature
 {
     if (!key_ || signature.size() != SignatureBytes)
         return false;
+    const LibCrypto& crypto = LibCrypto::get();
     const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key_->data(), key_->size()), &EVP_PKEY_free);
+        crypto.PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key_->data(), key_->size()), crypto.PKEY_free);
     if (!key)
         return false;
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(crypto.MD_CTX_new(), crypto.MD_CTX_free);
+    if (!context || crypto.DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+    return crypto.DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
                             reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
 }
 

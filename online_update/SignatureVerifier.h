@@ -8,7 +8,8 @@
 
 // Checks Ed25519 detached signatures (64 raw bytes over the whole file)
 // against one public key. A key that is not 64 hex digits (an unconfigured
-// build has none) accepts no signature at all.
+// build has none) accepts no signature at all. Checking a signature throws
+// std::runtime_error when libcrypto cannot be loaded.
 class SignatureVerifier final {
 public:
     static constexpr std::size_t KeyBytes = 32;

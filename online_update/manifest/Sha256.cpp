@@ -1,6 +1,7 @@
 #include "online_update/manifest/Sha256.h"
 
 #include "online_update/manifest/Hex.h"
+#include "online_update/manifest/LibCrypto.h"
 
 #include <openssl/evp.h>
 
@@ -15,15 +16,16 @@ using Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
 Context start()
 {
-    Context context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+    const LibCrypto& crypto = LibCrypto::get();
+    Context context(crypto.MD_CTX_new(), crypto.MD_CTX_free);
+    if (!context || crypto.DigestInit_ex(context.get(), crypto.sha256(), nullptr) != 1)
         throw std::runtime_error("SHA-256 is not available");
     return context;
 }
 
 void add(EVP_MD_CTX* context, const char* data, std::size_t size)
 {
-    if (EVP_DigestUpdate(context, data, size) != 1)
+    if (LibCrypto::get().DigestUpdate(context, data, size) != 1)
         throw std::runtime_error("SHA-256 failed");
 }
 
@@ -31,7 +33,7 @@ std::string finish(EVP_MD_CTX* context)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (EVP_DigestFinal_ex(context, digest, &size) != 1)
+    if (LibCrypto::get().DigestFinal_ex(context, digest, &size) != 1)
         throw std::runtime_error("SHA-256 failed");
     return Hex::from(digest, size);
 }

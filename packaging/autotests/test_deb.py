@@ -41,6 +41,19 @@ class DebTest(unittest.TestCase):
         for library in ("libqt6widgets6", "libcurl4", "libssl3"):
             self.assertIn(library, depends)
 
+    def test_programs_load_curl_and_crypto_only_when_updating(self):
+        # The online update opens them when it runs; their dependencies come
+        # from the Depends field above instead of the programs' own entries.
+        unpacked = self.tmp / "unpacked"
+        subprocess.run(["dpkg-deb", "-x", str(self.deb), str(unpacked)], check=True)
+        for program in ("usr/bin/slownik", "usr/libexec/slownik/slownik", "usr/libexec/slownik/update"):
+            dynamic = subprocess.run(["readelf", "-d", str(unpacked / program)], check=True, capture_output=True,
+                                     text=True).stdout
+            needed = [line for line in dynamic.splitlines() if "(NEEDED)" in line]
+            self.assertTrue(needed, program)
+            for library in ("libcurl", "libcrypto", "libssl"):
+                self.assertFalse([line for line in needed if library in line], program)
+
     def test_files_owned_by_root_under_usr(self):
         listing = subprocess.run(["dpkg-deb", "-c", str(self.deb)], check=True, capture_output=True,
                                  text=True).stdout.splitlines()
