@@ -1,6 +1,8 @@
 #include "platform/AppFonts.h"
 
+#include <QByteArray>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 
 namespace {
@@ -29,7 +31,14 @@ void AppFonts::install()
         return;
     done = true;
     for (const char* face : {":/fonts/DejaVuSans.ttf", ":/fonts/DejaVuSans-Bold.ttf"}) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(face));
+        // The faces are stored uncompressed and read where they lie in the
+        // program file: registered by name, Qt would copy each to the heap,
+        // and again when it first draws with it (3 MB together).
+        const QResource resource(QString::fromLatin1(face));
+        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+            : resource.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(data);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (!families.isEmpty())
             family() = families.front();
