@@ -8,11 +8,13 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
 void PictureBox::setPicture(const QImage& picture, const QImage& dense)
 {
+    makePicture_ = nullptr;
     picture_ = picture;
     dense_ = dense;
     scaled_ = QImage();
@@ -33,6 +35,12 @@ void PictureBox::setSkin(const QString& resource, bool keyed)
     setPicture(plain, dense);
 }
 
+void PictureBox::setPictureMadeWhenPainted(std::function<QImage()> make)
+{
+    setPicture(QImage());
+    makePicture_ = std::move(make);
+}
+
 const QImage& PictureBox::pictureFor(qreal ratio) const
 {
     return ratio > 1 && !dense_.isNull() ? dense_ : picture_;
@@ -46,6 +54,10 @@ void PictureBox::setStretched(bool stretched)
 
 void PictureBox::paintEvent(QPaintEvent*)
 {
+    if (makePicture_) {
+        picture_ = makePicture_();
+        makePicture_ = nullptr;
+    }
     if (picture_.isNull())
         return;
     const qreal ratio = devicePixelRatioF();

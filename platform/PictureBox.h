@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
+
 // A picture on a window, shown at its own size or stretched to the widget.
 // Skin pictures may come with a twin drawn at twice the density
 // (name@2x.png), shown on screens of a device pixel ratio above 1; a
@@ -21,6 +23,10 @@ public:
     // The resource and its @2x twin where there is one; keyed: the colour of
     // the bottom-left pixel is transparent.
     void setSkin(const QString& resource, bool keyed = false);
+    // A picture made by the function when the box is first painted, so that
+    // a window that is never shown holds no pixels for it; picture() is
+    // null until then.
+    void setPictureMadeWhenPainted(std::function<QImage()> make);
     [[nodiscard]] const QImage& picture() const { return picture_; }
     // The picture to draw at this device pixel ratio.
     [[nodiscard]] const QImage& pictureFor(qreal ratio) const;
@@ -39,6 +45,7 @@ private:
     void beginFollowing(Follow kind);
 
     QImage picture_;
+    std::function<QImage()> makePicture_;
     QImage dense_;
     QImage scaled_;
     qint64 scaledFrom_ = 0;

@@ -27,17 +27,22 @@ SkinnedDialog::SkinnedDialog(QWidget* parent, const QString& caption, QSize clie
     face.setColor(QPalette::HighlightedText, Qt::white);
     setPalette(face);
 
-    // The frame picture: black all over, the strip colour inside a one-pixel border.
-    QImage frame(clientSize, QImage::Format_RGB32);
-    frame.fill(Qt::black);
-    {
-        QPainter painter(&frame);
-        painter.fillRect(QRect(QPoint(1, 1), QPoint(clientSize.width() - 2, clientSize.height() - 2)), Colours::Strip);
-    }
     TloRamka = new PictureBox(this);
     TloRamka->setObjectName(QStringLiteral("TloRamka"));
     TloRamka->setGeometry(QRect(QPoint(0, 0), clientSize));
-    TloRamka->setPicture(frame);
+    // The frame picture: black all over, the strip colour inside a one-pixel
+    // border. Made when the dialog is first drawn: the dialogs are created at
+    // start-up and most are never opened.
+    TloRamka->setPictureMadeWhenPainted([clientSize] {
+        QImage frame(clientSize, QImage::Format_RGB32);
+        frame.fill(Qt::black);
+        {
+            QPainter painter(&frame);
+            painter.fillRect(QRect(QPoint(1, 1), QPoint(clientSize.width() - 2, clientSize.height() - 2)),
+                             Colours::Strip);
+        }
+        return frame;
+    });
 
     Image1 = new PictureBox(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -8,7 +8,7 @@ class PictureBox;
 class QLabel;
 
 // The frame every dialog of the program wears: borderless, in the strip
-// colour, a one-pixel black border painted once at creation (`TloRamka`),
+// colour, a one-pixel black border painted once when first drawn (`TloRamka`),
 // the title picture (`Image1`) with the white bold title (`NazwaOkna`)
 // centred on it.
 // A dialog opens centred on the screen the first time and afterwards where
