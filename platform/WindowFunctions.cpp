@@ -55,12 +55,19 @@ void undoMinimise(QWidget* window, const QEvent* event)
 
 namespace {
 
-// What putPixels needs of one window, looked up once.
+// What putPixels needs of one window, looked up once, and the server's
+// copy of the picture last put there.
 struct Target {
     xcb_connection_t* connection = nullptr;
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
     bool usable = false;
+    xcb_pixmap_t copy = 0;
+    // The server validates a graphics context again whenever it is used on
+    // another drawable: the copy has one of its own.
+    xcb_gcontext_t copyGc = 0;
+    int copyWidth = 0;
+    int copyHeight = 0;
     // A part narrower than the picture is packed here first.
     std::vector<std::uint32_t> packed;
 };
@@ -72,7 +79,8 @@ bool takesRgb32(xcb_connection_t* connection, xcb_window_t window)
     const xcb_setup_t* setup = xcb_get_setup(connection);
     if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return false;
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
     bool usable = geometry != nullptr && attributes != nullptr && geometry->depth == 24;
@@ -99,29 +107,11 @@ bool takesRgb32(xcb_connection_t* connection, xcb_window_t window)
 
 } // namespace
 
-bool putPixels(QWidget* window, const QImage& picture, const QRect& part, const QPoint& place)
+namespace {
+
+void putPart(Target& target, const QImage& picture, const QRect& part)
 {
-    static const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr || picture.format() != QImage::Format_RGB32 ||
-        (!part.isEmpty() && !picture.rect().contains(part)))
-        return false;
-    static Target target;
-    xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    if (target.connection != connection || target.window != id) {
-        if (target.gc != 0 && target.connection == connection)
-            xcb_free_gc(connection, target.gc);
-        target = Target{connection, id, 0, takesRgb32(connection, id), {}};
-        if (target.usable) {
-            target.gc = xcb_generate_id(connection);
-            const std::uint32_t noExposures = 0;
-            xcb_create_gc(connection, target.gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-        }
-    }
-    if (!target.usable)
-        return false;
-    if (part.isEmpty())
-        return true;
+    xcb_connection_t* connection = target.connection;
     const auto width = static_cast<std::size_t>(part.width());
     const std::uint32_t* pixels = nullptr;
     std::size_t stride = 0;
@@ -143,12 +133,82 @@ bool putPixels(QWidget* window, const QImage& picture, const QRect& part, const 
     const int band = static_cast<int>(std::max<std::size_t>(1, requestBytes / (stride * 4)));
     for (int y = 0; y < part.height(); y += band) {
         const int rows = std::min(band, part.height() - y);
-        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, target.gc, static_cast<std::uint16_t>(stride),
-                      static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(place.x() + part.x()),
-                      static_cast<std::int16_t>(place.y() + part.y() + y), 0, 24,
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, target.copy, target.copyGc,
+                      static_cast<std::uint16_t>(stride), static_cast<std::uint16_t>(rows),
+                      static_cast<std::int16_t>(part.x()), static_cast<std::int16_t>(part.y() + y), 0, 24,
                       static_cast<std::uint32_t>(stride * 4 * static_cast<std::size_t>(rows)),
                       reinterpret_cast<const std::uint8_t*>(pixels + static_cast<std::size_t>(y) * stride));
     }
+}
+
+} // namespace
+
+bool putPixels(QWidget* window, const QImage& picture, std::span<const QRect> parts, const QPoint& place,
+               int scrolledLeft)
+{
+    static const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr || picture.format() != QImage::Format_RGB32 ||
+        picture.isNull() || picture.width() > 32767 || picture.height() > 32767)
+        return false;
+    for (const QRect& part : parts) {
+        if (!part.isEmpty() && !picture.rect().contains(part))
+            return false;
+    }
+    static Target target;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (target.connection != connection || target.window != id) {
+        if (target.connection == connection) {
+            for (const xcb_gcontext_t gc : {target.gc, target.copyGc}) {
+                if (gc != 0)
+                    xcb_free_gc(connection, gc);
+            }
+            if (target.copy != 0)
+                xcb_free_pixmap(connection, target.copy);
+        }
+        target = Target{connection, id, 0, takesRgb32(connection, id), 0, 0, 0, 0, {}};
+        if (target.usable) {
+            const std::uint32_t noExposures = 0;
+            target.gc = xcb_generate_id(connection);
+            xcb_create_gc(connection, target.gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+            target.copyGc = xcb_generate_id(connection);
+            xcb_create_gc(connection, target.copyGc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+        }
+    }
+    if (!target.usable)
+        return false;
+    const QRect whole = picture.rect();
+    const QRect single[] = {whole};
+    if (target.copy == 0 || target.copyWidth != picture.width() || target.copyHeight != picture.height()) {
+        if (target.copy != 0)
+            xcb_free_pixmap(connection, target.copy);
+        target.copy = xcb_generate_id(connection);
+        target.copyWidth = picture.width();
+        target.copyHeight = picture.height();
+        xcb_create_pixmap(connection, 24, target.copy, id, static_cast<std::uint16_t>(target.copyWidth),
+                          static_cast<std::uint16_t>(target.copyHeight));
+        parts = single;
+        scrolledLeft = 0;
+    }
+    QRect shown;
+    if (scrolledLeft > 0 && scrolledLeft < whole.width()) {
+        // The server moves what it holds; only what scrolled in is sent.
+        xcb_copy_area(connection, target.copy, target.copy, target.copyGc, static_cast<std::int16_t>(scrolledLeft), 0,
+                      0, 0, static_cast<std::uint16_t>(whole.width() - scrolledLeft),
+                      static_cast<std::uint16_t>(whole.height()));
+        shown = whole;
+    }
+    for (const QRect& part : parts) {
+        if (part.isEmpty())
+            continue;
+        putPart(target, picture, part);
+        shown |= part;
+    }
+    if (!shown.isEmpty())
+        xcb_copy_area(connection, target.copy, id, target.gc, static_cast<std::int16_t>(shown.x()),
+                      static_cast<std::int16_t>(shown.y()), static_cast<std::int16_t>(place.x() + shown.x()),
+                      static_cast<std::int16_t>(place.y() + shown.y()), static_cast<std::uint16_t>(shown.width()),
+                      static_cast<std::uint16_t>(shown.height()));
     xcb_flush(connection);
     return true;
 }

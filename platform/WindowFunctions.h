@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 class QEvent;
 class QWidget;
 
@@ -18,9 +20,13 @@ class QImage;
 class QPoint;
 class QRect;
 
-// Puts a part of an RGB32 picture straight onto a window's pixels, the
-// picture's top-left corner at a place in device pixels, in one or a few
-// requests, without Qt's repaint of the widgets there. Only on X11 with the
-// usual 24-bit true-colour windows; false elsewhere, and the caller paints
-// through Qt.
-bool putPixels(QWidget* window, const QImage& picture, const QRect& part, const QPoint& place);
+// Puts an RGB32 picture straight onto a window's pixels, its top-left corner
+// at a place in device pixels, without Qt's repaint of the widgets there.
+// The X server keeps a copy of the last picture put at that place, so a
+// frame sends only what changed: the parts given, after the server's copy
+// has been moved scrolledLeft pixels to the left when the picture scrolled.
+// The first picture, or one of another size, goes whole. Only on X11 with
+// the usual 24-bit true-colour windows; false elsewhere, and the caller
+// paints through Qt.
+bool putPixels(QWidget* window, const QImage& picture, std::span<const QRect> parts, const QPoint& place,
+               int scrolledLeft = 0);

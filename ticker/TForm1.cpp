@@ -339,7 +339,7 @@ void TForm1::WyswietlSlowa()
     PaintBox1->beginFrame();
     Ticker::WyswietlSlowa(*this, Ustawienia.Piksele, *PaintBox1);
     PaintBox1->endFrame();
-    PaintBox1->showFrame();
+    PaintBox1->showFrame(Ustawienia.Piksele);
 }
 
 void TForm1::Timer1Timer()

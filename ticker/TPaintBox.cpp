@@ -2,6 +2,7 @@
 
 #include "platform/Cp1250.h"
 #include "platform/WindowFunctions.h"
+#include "ticker/FramePixels.h"
 #include "ticker/TickerFrame.h"
 
 #include <QEvent>
@@ -124,6 +125,11 @@ void TPaintBox::drawEntryText(int x, int y, std::string_view text, std::uint32_t
     if (x >= width() || x + w + kMargines <= 0)
         return;
     const QImage& image = textPicture(text, colour);
+    if (wholePixels()) {
+        const auto r = static_cast<std::int64_t>(ratio_);
+        FramePixels::blend(surface_, image, (std::int64_t{x} - kMargines) * r, (std::int64_t{y} - kMargines) * r);
+        return;
+    }
     framePainter().drawImage(QPoint(x - kMargines, y - kMargines), image);
 }
 
@@ -147,6 +153,11 @@ void TPaintBox::fillArea(int left, int top, int right, int bottom, std::uint32_t
     prepareSurface();
     if (right <= left || bottom <= top || left >= width() || right <= 0)
         return;
+    if (wholePixels()) {
+        const auto r = static_cast<std::int64_t>(ratio_);
+        FramePixels::fill(surface_, left * r, top * r, right * r, bottom * r, colour);
+        return;
+    }
     framePainter().fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), QColor::fromRgb(colour));
 }
 
@@ -155,6 +166,11 @@ void TPaintBox::drawSeparator(int x, int y)
     prepareSurface();
     if (separator_.isNull() || x >= width() || x + separator_.deviceIndependentSize().width() <= 0)
         return;
+    if (wholePixels() && separator_.devicePixelRatio() == ratio_) {
+        const auto r = static_cast<std::int64_t>(ratio_);
+        FramePixels::blend(surface_, separator_, x * r, y * r);
+        return;
+    }
     framePainter().drawImage(QPoint(x, y), separator_);
 }
 
@@ -170,14 +186,24 @@ void TPaintBox::endPainting() const
     framePainter_.reset();
 }
 
+bool TPaintBox::wholePixels()
+{
+    if (ratio_ != std::floor(ratio_))
+        return false;
+    // The pixels are written directly: the painter must not hold them.
+    endPainting();
+    return true;
+}
+
 void TPaintBox::prepareSurface()
 {
     if (surface_.isNull() || size() != adoptedSize_)
         adoptSize();
 }
 
-void TPaintBox::showFrame()
+void TPaintBox::showFrame(int scrolledLeft)
 {
+    scrolledLeft_ = scrolledLeft;
     prepareBackground();
     if (!sendToWindow())
         repaint();
@@ -186,6 +212,7 @@ void TPaintBox::showFrame()
 bool TPaintBox::sendToWindow()
 {
     bool whole = std::exchange(wholeFrame_, false);
+    const std::int64_t scrolled = std::exchange(scrolledLeft_, 0);
     // Not X11, or a window of another pixel layout: Qt paints.
     if (!direct_ && QGuiApplication::platformName() != u"xcb")
         noDirectPixels_ = true;
@@ -198,45 +225,15 @@ bool TPaintBox::sendToWindow()
         inWindow_ = QImage(background_.size(), QImage::Format_RGB32);
         whole = true;
     }
-    // The frame's premultiplied pixels over the opaque skin, row by row: a
-    // painter would cost more to set up than the few pixels it blends. On
-    // the way, where the result differs from what the window shows.
     const int w = toWindow_.width();
-    const int h = toWindow_.height();
-    const auto row = [](const QImage& picture, int y) {
-        return reinterpret_cast<const QRgb*>(picture.constBits() + y * picture.bytesPerLine());
-    };
-    auto* outBits = toWindow_.bits();
-    const qsizetype outStride = toWindow_.bytesPerLine();
-    QRect changed;
-    for (int y = 0; y < h; ++y) {
-        const QRgb* skin = row(background_, y);
-        const QRgb* frameRow = row(surface_, y);
-        const QRgb* shown = row(inWindow_, y);
-        auto* out = reinterpret_cast<QRgb*>(outBits + y * outStride);
-        int first = w;
-        int last = -1;
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = frameRow[x];
-            const unsigned a = qAlpha(p);
-            QRgb v = p;
-            if (a == 0) {
-                v = skin[x];
-            } else if (a != 255) {
-                const QRgb t = skin[x];
-                const auto channel = [a](unsigned z, unsigned pod) { return z + (pod * (255 - a) + 127) / 255; };
-                v = qRgb(static_cast<int>(channel(qRed(p), qRed(t))), static_cast<int>(channel(qGreen(p), qGreen(t))),
-                         static_cast<int>(channel(qBlue(p), qBlue(t))));
-            }
-            out[x] = v;
-            if (v != shown[x]) {
-                first = std::min(first, x);
-                last = x;
-            }
-        }
-        if (last >= 0)
-            changed |= QRect(first, y, last - first + 1, 1);
-    }
+    // When the frame moved its texts left, the window's copy can be moved
+    // the same way first; then only what differs from the moved copy is
+    // sent, mostly the columns that scrolled in at the right.
+    const std::int64_t deviceShift = scrolled * static_cast<std::int64_t>(ratio_);
+    const int shift = !whole && deviceShift > 0 && deviceShift < w ? static_cast<int>(deviceShift) : 0;
+    const FramePixels::Differences differences =
+        FramePixels::compose(surface_, background_, toWindow_, inWindow_, shift, movedOff_);
+    const QRect& changed = differences.changed;
     if (!direct_) {
         whole = true;
         // From now on Qt's copy of the box holds the skin alone, never an
@@ -248,12 +245,56 @@ bool TPaintBox::sendToWindow()
             watchedWindow_ = handle;
         }
     }
-    if (whole)
-        changed = toWindow_.rect();
-    direct_ = putPixels(window(), toWindow_, changed, mapTo(window(), QPoint(0, 0)) * static_cast<int>(ratio_));
+    parts_.clear();
+    int scrolledBy = 0;
+    if (whole) {
+        parts_.push_back(toWindow_.rect());
+    } else if (shift > 0 && movedRuns(differences.movedTop, differences.movedBottom) <
+                                static_cast<qint64>(changed.width()) * changed.height()) {
+        scrolledBy = shift;
+    } else {
+        parts_.assign(1, changed);
+    }
+    direct_ =
+        putPixels(window(), toWindow_, parts_, mapTo(window(), QPoint(0, 0)) * static_cast<int>(ratio_), scrolledBy);
     noDirectPixels_ = !direct_;
     std::swap(toWindow_, inWindow_);
     return direct_;
+}
+
+qint64 TPaintBox::movedRuns(int top, int bottom)
+{
+    // Columns that differ after the move, in runs; runs a few columns apart
+    // go as one, as a request costs more than a few pixels.
+    constexpr int kJoin = 8;
+    constexpr std::size_t kMaxRuns = 8;
+    parts_.clear();
+    if (bottom < top)
+        return 0;
+    const int w = static_cast<int>(movedOff_.size());
+    qint64 area = 0;
+    for (int x = 0; x < w;) {
+        if (movedOff_[static_cast<std::size_t>(x)] == 0) {
+            ++x;
+            continue;
+        }
+        int end = x + 1;
+        for (int gap = 0; end < w && gap <= kJoin; ++end)
+            gap = movedOff_[static_cast<std::size_t>(end)] != 0 ? 0 : gap + 1;
+        while (movedOff_[static_cast<std::size_t>(end - 1)] == 0)
+            --end;
+        parts_.emplace_back(x, top, end - x, bottom - top + 1);
+        x = end;
+    }
+    if (parts_.size() > kMaxRuns) {
+        QRect all;
+        for (const QRect& part : parts_)
+            all |= part;
+        parts_.assign(1, all);
+    }
+    for (const QRect& part : parts_)
+        area += static_cast<qint64>(part.width()) * part.height();
+    return area;
 }
 
 bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
@@ -319,9 +360,29 @@ void TPaintBox::moveEvent(QMoveEvent*)
     forgetBackground();
 }
 
+bool TPaintBox::event(QEvent* event)
+{
+    // The pixel ratio is asked again only after something that can change
+    // it; a change of ratio also repaints the window.
+    switch (event->type()) {
+    case QEvent::ScreenChangeInternal:
+    case QEvent::Show:
+    case QEvent::Paint:
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::ParentChange:
+        ratioKnown_ = false;
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
 void TPaintBox::adoptSize()
 {
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = ratioKnown_ ? ratio_ : devicePixelRatioF();
+    ratioKnown_ = true;
     adoptedSize_ = size();
     const QSize device(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
     if (device == surface_.size() && ratio == ratio_ && !surface_.isNull())

@@ -53,8 +53,10 @@ public:
     void endFrame();
 
     // Shows the frame at once. The box paints the skin beneath it from a copy
-    // made once per size, so a frame repaints nothing but the box.
-    void showFrame();
+    // made once per size, so a frame repaints nothing but the box. A frame
+    // that moved everything scrolledLeft pixels to the left may say so: on
+    // X11 the window's pixels are then moved rather than sent again.
+    void showFrame(int scrolledLeft = 0);
 
     // The picture drawSeparator draws, its key colour already transparent.
     void setSeparator(const QImage& picture);
@@ -83,6 +85,7 @@ public:
     static constexpr int kMargines = 4;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -102,6 +105,8 @@ private:
     void adoptSize();
     // The same, but the pixel ratio is looked at only when a frame begins.
     void prepareSurface();
+    // At a whole pixel ratio frames draw without a painter.
+    bool wholePixels();
     // One painter serves the frames' drawing; it stays open between frames
     // and is ended only when the surface is read or replaced.
     QPainter& framePainter();
@@ -114,6 +119,9 @@ private:
     // On X11 at a whole pixel ratio, the frame over the skin copy goes
     // straight to the window's pixels.
     bool sendToWindow();
+    // The parts to send when the window's copy is moved first, from the
+    // columns that differ after the move; returns their area.
+    qint64 movedRuns(int top, int bottom);
 
     QImage surface_;
     QSize adoptedSize_;
@@ -125,6 +133,9 @@ private:
     // that differs is sent.
     QImage toWindow_;
     QImage inWindow_;
+    int scrolledLeft_ = 0;
+    std::vector<std::uint8_t> movedOff_;
+    std::vector<QRect> parts_;
     // Frames go straight to the window; Qt's copy of the box holds the skin.
     bool direct_ = false;
     bool noDirectPixels_ = false;
@@ -138,6 +149,7 @@ private:
     std::string frameTexts_;
     std::string previousTexts_;
     qreal ratio_ = 1.0;
+    bool ratioKnown_ = false;
     std::uint64_t frame_ = 0;
     std::vector<DrawnText> drawnTexts_;
     std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths_;

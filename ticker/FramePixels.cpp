@@ -1,0 +1,179 @@
+#include "ticker/FramePixels.h"
+
+#include <algorithm>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// x * a / 255 for each byte of x, rounded the way Qt's raster engine rounds.
+inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
+{
+    std::uint32_t t = (x & 0xff00ffU) * a;
+    t = (t + ((t >> 8) & 0xff00ffU) + 0x800080U) >> 8;
+    t &= 0xff00ffU;
+    x = ((x >> 8) & 0xff00ffU) * a;
+    x = x + ((x >> 8) & 0xff00ffU) + 0x800080U;
+    x &= 0xff00ff00U;
+    return x | t;
+}
+
+inline std::uint32_t over(std::uint32_t source, std::uint32_t destination)
+{
+    const std::uint32_t a = source >> 24;
+    if (a == 255)
+        return source;
+    if (a == 0)
+        return destination;
+    return source + byteMul(destination, 255 - a);
+}
+
+std::uint32_t* rowOf(QImage& image, int y)
+{
+    return reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+}
+
+const std::uint32_t* rowOf(const QImage& image, int y)
+{
+    return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+}
+
+// The part of [from, from + length) inside [0, limit), as offsets into it.
+struct Span {
+    int skip = 0;
+    int begin = 0;
+    int end = 0;
+};
+
+Span clip(std::int64_t from, std::int64_t length, int limit)
+{
+    const std::int64_t begin = std::max<std::int64_t>(from, 0);
+    const std::int64_t end = std::min<std::int64_t>(from + length, limit);
+    if (end <= begin)
+        return {};
+    return {static_cast<int>(begin - from), static_cast<int>(begin), static_cast<int>(end)};
+}
+
+} // namespace
+
+namespace FramePixels {
+
+void blend(QImage& surface, const QImage& picture, std::int64_t x, std::int64_t y)
+{
+    const Span columns = clip(x, picture.width(), surface.width());
+    const Span rows = clip(y, picture.height(), surface.height());
+    if (columns.end <= columns.begin || rows.end <= rows.begin)
+        return;
+    for (int r = rows.begin; r < rows.end; ++r) {
+        auto* target = rowOf(surface, r) + columns.begin;
+        const auto* source = rowOf(picture, r - rows.begin + rows.skip) + columns.skip;
+        for (int c = 0; c < columns.end - columns.begin; ++c)
+            target[c] = over(source[c], target[c]);
+    }
+}
+
+void fill(QImage& surface, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+          std::uint32_t rgb)
+{
+    const Span columns = clip(left, right - left, surface.width());
+    const Span rows = clip(top, bottom - top, surface.height());
+    const std::uint32_t pixel = 0xff000000U | rgb;
+    for (int r = rows.begin; r < rows.end; ++r) {
+        auto* target = rowOf(surface, r);
+        std::fill(target + columns.begin, target + columns.end, pixel);
+    }
+}
+
+Differences compose(const QImage& frame, const QImage& skin, QImage& out, const QImage& shown, int shift,
+                    std::vector<std::uint8_t>& movedOff)
+{
+    const int w = out.width();
+    const int h = out.height();
+    movedOff.assign(shift > 0 ? static_cast<std::size_t>(w) : 0, 0);
+    Differences result;
+    result.movedTop = h;
+    for (int y = 0; y < h; ++y) {
+        const auto* p = rowOf(frame, y);
+        const auto* s = rowOf(skin, y);
+        const auto* was = rowOf(shown, y);
+        auto* o = rowOf(out, y);
+        int first = w;
+        int last = -1;
+        bool moved = false;
+        // Where the picture would stand after the move.
+        const auto afterMove = [&](int x) { return x + shift < w ? was[x + shift] : was[x]; };
+        int x = 0;
+#ifdef __SSE2__
+        // Four pixels at a time: runs of bare skin or of solid text need no
+        // blending.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i solid = _mm_set1_epi32(0xff);
+        for (; x + 4 <= w; x += 4) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+            const __m128i alpha = _mm_srli_epi32(pixels, 24);
+            __m128i v;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) {
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, solid)) == 0xffff) {
+                v = pixels;
+            } else {
+                alignas(16) std::uint32_t mixed[4];
+                for (int i = 0; i < 4; ++i)
+                    mixed[i] = 0xff000000U | over(p[x + i], s[x + i]);
+                v = _mm_load_si128(reinterpret_cast<const __m128i*>(mixed));
+            }
+            v = _mm_or_si128(v, _mm_set1_epi32(static_cast<int>(0xff000000U)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), v);
+            const unsigned differs =
+                ~static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x))))) &
+                0xffffU;
+            if (differs != 0) {
+                first = std::min(first, x + std::countr_zero(differs) / 4);
+                last = x + (31 - std::countl_zero(differs)) / 4;
+            }
+            if (shift > 0) {
+                unsigned movedDiffers = 0;
+                if (x + 4 + shift <= w) {
+                    movedDiffers = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(
+                                       v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x + shift))))) &
+                                   0xffffU;
+                } else {
+                    for (int i = 0; i < 4; ++i)
+                        movedDiffers |= (o[x + i] != afterMove(x + i) ? 0xfU : 0U) << (4 * i);
+                }
+                for (int i = 0; i < 4; ++i) {
+                    if ((movedDiffers >> (4 * i) & 0xfU) != 0) {
+                        movedOff[static_cast<std::size_t>(x + i)] = 1;
+                        moved = true;
+                    }
+                }
+            }
+        }
+#endif
+        for (; x < w; ++x) {
+            const std::uint32_t v = 0xff000000U | over(p[x], s[x]);
+            o[x] = v;
+            if (v != was[x]) {
+                first = std::min(first, x);
+                last = x;
+            }
+            if (shift > 0 && v != afterMove(x)) {
+                movedOff[static_cast<std::size_t>(x)] = 1;
+                moved = true;
+            }
+        }
+        if (last >= 0)
+            result.changed |= QRect(first, y, last - first + 1, 1);
+        if (moved) {
+            result.movedTop = std::min(result.movedTop, y);
+            result.movedBottom = y;
+        }
+    }
+    return result;
+}
+
+} // namespace FramePixels

@@ -1,0 +1,124 @@
+#include "ticker/FramePixels.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <random>
+
+namespace {
+
+// Premultiplied pixels of every kind a text picture holds: clear, solid and
+// the antialiased edges between, in runs.
+QImage randomPremultiplied(int w, int h, std::mt19937& random)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    std::uniform_int_distribution<int> kind(0, 5);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int k = kind(random);
+            const int a = k < 2 ? 0 : k < 4 ? 255 : byte(random);
+            const auto channel = [&] { return a == 0 ? 0 : byte(random) * a / 255; };
+            image.setPixel(x, y, qRgba(channel(), channel(), channel(), a));
+        }
+    }
+    return image;
+}
+
+QImage randomOpaque(int w, int h, std::mt19937& random)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    std::uniform_int_distribution<std::uint32_t> rgb(0, 0xffffff);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, 0xff000000U | rgb(random));
+    return image;
+}
+
+} // namespace
+
+// Pictures placed inside, across every edge and wholly outside the surface
+// blend and fill to the very pixels Qt's painter gives.
+TEST(FramePixels, BlendAndFillGiveThePaintersPixels)
+{
+    std::mt19937 random(7);
+    const QImage picture = randomPremultiplied(230, 9, random);
+    struct Place {
+        std::int64_t x;
+        std::int64_t y;
+    };
+    for (const Place place : {Place{5, 3}, Place{-7, -2}, Place{30, 8}, Place{-230, 0}, Place{250, 0}, Place{0, 12},
+                              Place{-(std::int64_t{1} << 40), 0}, Place{std::int64_t{1} << 40, 1}}) {
+        SCOPED_TRACE(testing::Message() << place.x << "," << place.y);
+        QImage surface = randomPremultiplied(250, 12, random);
+        QImage expected = surface;
+        FramePixels::blend(surface, picture, place.x, place.y);
+        if (place.x > -1000 && place.x < 1000) {
+            QPainter painter(&expected);
+            painter.drawImage(QPoint(static_cast<int>(place.x), static_cast<int>(place.y)), picture);
+        }
+        ASSERT_EQ(surface, expected);
+
+        FramePixels::fill(surface, place.x, place.y, place.x + 9, place.y + 4, 0x1a99cc);
+        if (place.x > -1000 && place.x < 1000) {
+            QPainter painter(&expected);
+            painter.fillRect(QRect(static_cast<int>(place.x), static_cast<int>(place.y), 9, 4), QColor(0x1a99cc));
+        }
+        ASSERT_EQ(surface, expected);
+    }
+}
+
+// A frame over the skin is the painter's picture; what differs from the
+// window, as it is and after a move of `shift` columns, is found exactly.
+TEST(FramePixels, ComposeGivesThePaintersPictureAndEveryDifference)
+{
+    std::mt19937 random(11);
+    for (const int w : {1, 3, 4, 5, 17, 306}) {
+        for (const int shift : {0, 1, 2, 3, 7}) {
+            SCOPED_TRACE(testing::Message() << "width " << w << ", shift " << shift);
+            const int h = 6;
+            const QImage frame = randomPremultiplied(w, h, random);
+            const QImage skin = randomOpaque(w, h, random);
+            // The window shows the frame itself but for a few pixels.
+            QImage expected = skin;
+            {
+                QPainter painter(&expected);
+                painter.drawImage(QPoint(0, 0), frame);
+            }
+            QImage shown = expected.copy();
+            std::uniform_int_distribution<int> column(0, w - 1);
+            std::uniform_int_distribution<int> row(0, h - 1);
+            for (int k = 0; k < 3; ++k)
+                shown.setPixel(column(random), row(random), 0xff123456U);
+            QImage out(w, h, QImage::Format_RGB32);
+            std::vector<std::uint8_t> movedOff;
+            const FramePixels::Differences d = FramePixels::compose(frame, skin, out, shown, shift, movedOff);
+            ASSERT_EQ(out, expected);
+
+            QRect changed;
+            std::vector<std::uint8_t> moved(shift > 0 ? static_cast<std::size_t>(w) : 0, 0);
+            int top = h;
+            int bottom = -1;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    if (out.pixel(x, y) != shown.pixel(x, y))
+                        changed |= QRect(x, y, 1, 1);
+                    if (shift > 0 && out.pixel(x, y) != shown.pixel(x + shift < w ? x + shift : x, y)) {
+                        moved[static_cast<std::size_t>(x)] = 1;
+                        top = std::min(top, y);
+                        bottom = y;
+                    }
+                }
+            }
+            EXPECT_EQ(d.changed, changed);
+            EXPECT_EQ(movedOff, moved);
+            if (bottom >= 0) {
+                EXPECT_EQ(d.movedTop, top);
+                EXPECT_EQ(d.movedBottom, bottom);
+            } else {
+                EXPECT_LT(d.movedBottom, d.movedTop);
+            }
+        }
+    }
+}
