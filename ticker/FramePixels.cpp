@@ -147,7 +147,7 @@ Differences compose(const QImage& frame, const QImage& skin, QImage& out, const 
                 }
                 for (int i = 0; i < 4; ++i) {
                     if ((movedDiffers >> (4 * i) & 0xfU) != 0) {
-                        movedOff[static_cast<std::size_t>(x + i)] = 1;
+                        movedOff[static_cast<std::size_t>(x) + static_cast<std::size_t>(i)] = 1;
                         moved = true;
                     }
                 }
