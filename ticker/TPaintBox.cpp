@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -364,18 +365,10 @@ bool TPaintBox::event(QEvent* event)
 {
     // The pixel ratio is asked again only after something that can change
     // it; a change of ratio also repaints the window.
-    switch (event->type()) {
-    case QEvent::ScreenChangeInternal:
-    case QEvent::Show:
-    case QEvent::Paint:
-    case QEvent::Resize:
-    case QEvent::Move:
-    case QEvent::ParentChange:
+    static constexpr std::array ratioEvents{
+        QEvent::ScreenChangeInternal, QEvent::Show, QEvent::Paint, QEvent::Resize, QEvent::Move, QEvent::ParentChange};
+    if (std::find(ratioEvents.begin(), ratioEvents.end(), event->type()) != ratioEvents.end())
         ratioKnown_ = false;
-        break;
-    default:
-        break;
-    }
     return QWidget::event(event);
 }
 
