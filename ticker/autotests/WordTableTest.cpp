@@ -97,6 +97,17 @@ std::string randomFile(std::mt19937& rng)
     return file;
 }
 
+// The lines as forEachLineFromEnd hands them over, put back in file order.
+std::vector<std::string> linesFromEnd(std::string_view text)
+{
+    std::vector<std::string> lines;
+    forEachLineFromEnd(text, [&](std::string_view line) {
+        lines.emplace(lines.begin(), line);
+        return true;
+    });
+    return lines;
+}
+
 } // namespace
 
 TEST(WordTable, LoadsTheSameEntriesAsTheRecordBasedList)
@@ -147,12 +158,7 @@ TEST(WordTable, FastReadersAgreeWithTheDictionaryRules)
         SCOPED_TRACE(testing::PrintToString(bytes));
         const std::vector<std::string> linie = splitTextIntoLines(bytes);
         ASSERT_EQ(countLines(bytes), linie.size());
-        std::vector<std::string> backwards;
-        forEachLineFromEnd(bytes, [&](std::string_view linia) {
-            backwards.emplace(backwards.begin(), linia);
-            return true;
-        });
-        ASSERT_EQ(backwards, linie);
+        ASSERT_EQ(linesFromEnd(bytes), linie);
         std::array<std::string_view, 3> pola;
         std::array<std::string, 3> bufory;
         for (const std::string& linia : linie) {
@@ -254,11 +260,6 @@ TEST(WordTable, LineReadersAgreeWithAByteByByteSplitAtEveryPlace)
         const std::vector<std::string> expected = byteByByte(tekst);
         ASSERT_EQ(splitTextIntoLines(tekst), expected);
         ASSERT_EQ(countLines(tekst), expected.size());
-        std::vector<std::string> backwards;
-        forEachLineFromEnd(tekst, [&](std::string_view linia) {
-            backwards.emplace(backwards.begin(), linia);
-            return true;
-        });
-        ASSERT_EQ(backwards, expected);
+        ASSERT_EQ(linesFromEnd(tekst), expected);
     }
 }
