@@ -18,6 +18,7 @@
 #include <QLineEdit>
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <sys/stat.h>
 
@@ -69,6 +70,20 @@ protected:
         return true;
     }
 
+    // OK on the default settings after choosing each of `kategorie` in turn,
+    // with the strip's category list and surface marked beforehand, so that
+    // a test can tell whether OK reloaded the list and wiped the strip.
+    void okAfterChoosing(std::initializer_list<std::string> kategorie)
+    {
+        start();
+        form_->Kategorie = wartownik();
+        otworz();
+        for (const std::string& kategoria : kategorie)
+            wybierz(kategoria);
+        pomalujPasek();
+        ok();
+    }
+
     std::unique_ptr<TForm1> form_;
 };
 
@@ -111,25 +126,14 @@ TEST_F(KonfigDialogOnStripTest, OkWithNothingChangedRewritesSettingsAndEntryButD
 
 TEST_F(KonfigDialogOnStripTest, CategoryChangedAndChangedBackDoesNotReload)
 {
-    start();
-    form_->Kategorie = wartownik();
-    otworz();
-    wybierz(cp("Owoce"));
-    wybierz(cp("dom"));
-    pomalujPasek();
-    ok();
+    okAfterChoosing({cp("Owoce"), cp("dom")});
     EXPECT_EQ(form_->Kategorie, wartownik());
     EXPECT_FALSE(pasekWyczyszczony());
 }
 
 TEST_F(KonfigDialogOnStripTest, OtherCategoryReloadsAndWipesTheStrip)
 {
-    start();
-    form_->Kategorie = wartownik();
-    otworz();
-    wybierz(cp("Owoce"));
-    pomalujPasek();
-    ok();
+    okAfterChoosing({cp("Owoce")});
     EXPECT_EQ(form_->Ustawienia.Kategoria.str(), "Owoce");
     EXPECT_TRUE(pasekWyczyszczony());
     EXPECT_EQ(form_->Kategorie, kKategoriePliku);
@@ -140,12 +144,7 @@ TEST_F(KonfigDialogOnStripTest, OtherCategoryReloadsAndWipesTheStrip)
 
 TEST_F(KonfigDialogOnStripTest, LongCategoryStoresFirstFiftyAndReloadsToEmptyList)
 {
-    start();
-    form_->Kategorie = wartownik();
-    otworz();
-    wybierz(kDluga);
-    pomalujPasek();
-    ok();
+    okAfterChoosing({kDluga});
     EXPECT_EQ(form_->Ustawienia.Kategoria.str(), kDluga.substr(0, 50));
     EXPECT_EQ(zapisane().Kategoria.str(), kDluga.substr(0, 50));
     EXPECT_TRUE(pasekWyczyszczony());
