@@ -40,13 +40,30 @@ std::string randomText(std::mt19937& rng)
     return out;
 }
 
+// The strip's entries as "Polish - English", entry 0 first.
+std::vector<std::string> stripEntries(const WordListState& stan)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(stan.LiczbaSlow); ++i)
+        out.push_back(std::string(stan.Slowa.polishWord(i)) + " - " + std::string(stan.Slowa.englishWord(i)));
+    return out;
+}
+
+// Each test's files in a directory of its own.
+class DictionaryModelOnDemand : public ::testing::Test {
+protected:
+    std::string inDir(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
+
+private:
+    QTemporaryDir dir_;
+};
+
 } // namespace
 
-TEST(DictionaryModelOnDemand, CellsSearchAndSaveMatchTheRulesAfterRandomEdits)
+TEST_F(DictionaryModelOnDemand, CellsSearchAndSaveMatchTheRulesAfterRandomEdits)
 {
-    QTemporaryDir dir;
-    const std::string file = dir.path().toStdString() + "/slownik.txt";
-    const std::string saved = dir.path().toStdString() + "/zapis.txt";
+    const std::string file = inDir("slownik.txt");
+    const std::string saved = inDir("zapis.txt");
     const std::vector<std::string> breaks = {"\r\n", "\n", "\r", "\n\r", "\r\r\n"};
     const std::vector<QString> needles = {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral(" "),
                                           QStringLiteral("\""), QStringLiteral("b;"), QStringLiteral("ł"),
@@ -117,34 +134,19 @@ TEST(DictionaryModelOnDemand, CellsSearchAndSaveMatchTheRulesAfterRandomEdits)
     }
 }
 
-TEST(DictionaryModelOnDemand, AFileThatCannotBeReadLeavesTheRows)
+TEST_F(DictionaryModelOnDemand, AFileThatCannotBeReadLeavesTheRows)
 {
-    QTemporaryDir dir;
     DictionaryModel model;
     model.load({"a;b;c"});
-    EXPECT_THROW(model.loadFile(dir.path().toStdString() + "/missing/slownik.txt"), std::exception);
+    EXPECT_THROW(model.loadFile(inDir("missing/slownik.txt")), std::exception);
     ASSERT_EQ(model.rows(), 1);
     EXPECT_EQ(model.text(0, 1), QStringLiteral("b"));
 }
 
-namespace {
-
-// The strip's entries as "Polish - English", entry 0 first.
-std::vector<std::string> stripEntries(const WordListState& stan)
+TEST_F(DictionaryModelOnDemand, EditorAndWordListSeeTheirOwnBytesAfterASharedLoad)
 {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(stan.LiczbaSlow); ++i)
-        out.push_back(std::string(stan.Slowa.polishWord(i)) + " - " + std::string(stan.Slowa.englishWord(i)));
-    return out;
-}
-
-} // namespace
-
-TEST(DictionaryModelOnDemand, EditorAndWordListSeeTheirOwnBytesAfterASharedLoad)
-{
-    QTemporaryDir dir;
-    const std::string txt = dir.path().toStdString() + "/slownik.txt";
-    const std::string bak = dir.path().toStdString() + "/slownik.bak";
+    const std::string txt = inDir("slownik.txt");
+    const std::string bak = inDir("slownik.bak");
     FileOps::writeAtomically(txt, "\"dog\";\"pies\";\"zw\"\r\n\"cat\";\"kot\";\"zw\"\r\n");
     // As at start-up: the word list first, then the editor, from the same bytes.
     WordListState stan;
