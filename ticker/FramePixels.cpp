@@ -70,7 +70,29 @@ void blend(QImage& surface, const QImage& picture, std::int64_t x, std::int64_t 
     for (int r = rows.begin; r < rows.end; ++r) {
         auto* target = rowOf(surface, r) + columns.begin;
         const auto* source = rowOf(picture, r - rows.begin + rows.skip) + columns.skip;
-        for (int c = 0; c < columns.end - columns.begin; ++c)
+        const int n = columns.end - columns.begin;
+        int c = 0;
+#ifdef __SSE2__
+        // Most of a text's picture is clear or solid, four pixels at a time.
+        const __m128i zero = _mm_setzero_si128();
+        for (; c + 4 <= n; c += 4) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + c));
+            const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), zero));
+            if (clear == 0xffff)
+                continue;
+            // Over the clear surface a frame starts with, or where the
+            // picture is solid, the picture's pixels are the result.
+            const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + c));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(under, zero)) == 0xffff ||
+                _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), _mm_set1_epi32(0xff))) == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(target + c), pixels);
+                continue;
+            }
+            for (int i = c; i < c + 4; ++i)
+                target[i] = over(source[i], target[i]);
+        }
+#endif
+        for (; c < n; ++c)
             target[c] = over(source[c], target[c]);
     }
 }

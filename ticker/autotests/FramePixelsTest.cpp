@@ -51,7 +51,10 @@ TEST(FramePixels, BlendAndFillGiveThePaintersPixels)
     for (const Place place : {Place{5, 3}, Place{-7, -2}, Place{30, 8}, Place{-230, 0}, Place{250, 0}, Place{0, 12},
                               Place{-(std::int64_t{1} << 40), 0}, Place{std::int64_t{1} << 40, 1}}) {
         SCOPED_TRACE(testing::Message() << place.x << "," << place.y);
+        // Half the time over the clear surface a frame starts with.
         QImage surface = randomPremultiplied(250, 12, random);
+        if (place.y % 2 == 0)
+            surface.fill(Qt::transparent);
         QImage expected = surface;
         FramePixels::blend(surface, picture, place.x, place.y);
         if (place.x > -1000 && place.x < 1000) {
