@@ -198,4 +198,40 @@ Differences compose(const QImage& frame, const QImage& skin, QImage& out, const 
     return result;
 }
 
+qint64 movedParts(const Differences& differences, const std::vector<std::uint8_t>& movedOff, std::vector<QRect>& parts)
+{
+    constexpr int kJoin = 8;
+    constexpr std::size_t kMaxRuns = 8;
+    parts.clear();
+    const int top = differences.movedTop;
+    const int bottom = differences.movedBottom;
+    if (bottom < top)
+        return 0;
+    const auto off = [&movedOff](int x) { return movedOff[static_cast<std::size_t>(x)] != 0; };
+    const int w = static_cast<int>(movedOff.size());
+    for (int x = 0; x < w;) {
+        if (!off(x)) {
+            ++x;
+            continue;
+        }
+        int end = x + 1;
+        for (int gap = 0; end < w && gap <= kJoin; ++end)
+            gap = off(end) ? 0 : gap + 1;
+        while (!off(end - 1))
+            --end;
+        parts.emplace_back(x, top, end - x, bottom - top + 1);
+        x = end;
+    }
+    if (parts.size() > kMaxRuns) {
+        QRect all;
+        for (const QRect& part : parts)
+            all |= part;
+        parts.assign(1, all);
+    }
+    qint64 area = 0;
+    for (const QRect& part : parts)
+        area += static_cast<qint64>(part.width()) * part.height();
+    return area;
+}
+
 } // namespace FramePixels

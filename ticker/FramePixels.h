@@ -37,4 +37,10 @@ struct Differences {
 Differences compose(const QImage& frame, const QImage& skin, QImage& out, const QImage& shown, int shift,
                     std::vector<std::uint8_t>& movedOff);
 
+// The parts to send after the move: the differing columns of movedOff, in
+// runs over the rows movedTop..movedBottom; runs a few columns apart go as
+// one, and many runs as their bounding box, as a request costs more than a
+// few pixels. Returns their area (0 and no parts when nothing differs).
+qint64 movedParts(const Differences& differences, const std::vector<std::uint8_t>& movedOff, std::vector<QRect>& parts);
+
 } // namespace FramePixels

@@ -187,13 +187,9 @@ void TPaintBox::endPainting() const
     framePainter_.reset();
 }
 
-bool TPaintBox::wholePixels()
+bool TPaintBox::wholePixels() const
 {
-    if (ratio_ != std::floor(ratio_))
-        return false;
-    // The pixels are written directly: the painter must not hold them.
-    endPainting();
-    return true;
+    return ratio_ == std::floor(ratio_);
 }
 
 void TPaintBox::prepareSurface()
@@ -204,20 +200,18 @@ void TPaintBox::prepareSurface()
 
 void TPaintBox::showFrame(int scrolledLeft)
 {
-    scrolledLeft_ = scrolledLeft;
     prepareBackground();
-    if (!sendToWindow())
+    if (!sendToWindow(scrolledLeft))
         repaint();
 }
 
-bool TPaintBox::sendToWindow()
+bool TPaintBox::sendToWindow(std::int64_t scrolledLeft)
 {
     bool whole = std::exchange(wholeFrame_, false);
-    const std::int64_t scrolled = std::exchange(scrolledLeft_, 0);
     // Not X11, or a window of another pixel layout: Qt paints.
     if (!direct_ && QGuiApplication::platformName() != u"xcb")
         noDirectPixels_ = true;
-    if (background_.isNull() || ratio_ != std::floor(ratio_) || noDirectPixels_) {
+    if (background_.isNull() || !wholePixels() || noDirectPixels_) {
         direct_ = false;
         return false;
     }
@@ -230,11 +224,10 @@ bool TPaintBox::sendToWindow()
     // When the frame moved its texts left, the window's copy can be moved
     // the same way first; then only what differs from the moved copy is
     // sent, mostly the columns that scrolled in at the right.
-    const std::int64_t deviceShift = scrolled * static_cast<std::int64_t>(ratio_);
+    const std::int64_t deviceShift = scrolledLeft * static_cast<std::int64_t>(ratio_);
     const int shift = !whole && deviceShift > 0 && deviceShift < w ? static_cast<int>(deviceShift) : 0;
     const FramePixels::Differences differences =
         FramePixels::compose(surface_, background_, toWindow_, inWindow_, shift, movedOff_);
-    const QRect& changed = differences.changed;
     if (!direct_) {
         whole = true;
         // From now on Qt's copy of the box holds the skin alone, never an
@@ -246,11 +239,11 @@ bool TPaintBox::sendToWindow()
             watchedWindow_ = handle;
         }
     }
-    parts_.clear();
     int scrolledBy = 0;
+    const QRect& changed = differences.changed;
     if (whole) {
-        parts_.push_back(toWindow_.rect());
-    } else if (shift > 0 && movedRuns(differences.movedTop, differences.movedBottom) <
+        parts_.assign(1, toWindow_.rect());
+    } else if (shift > 0 && FramePixels::movedParts(differences, movedOff_, parts_) <
                                 static_cast<qint64>(changed.width()) * changed.height()) {
         scrolledBy = shift;
     } else {
@@ -263,41 +256,6 @@ bool TPaintBox::sendToWindow()
     return direct_;
 }
 
-qint64 TPaintBox::movedRuns(int top, int bottom)
-{
-    // Columns that differ after the move, in runs; runs a few columns apart
-    // go as one, as a request costs more than a few pixels.
-    constexpr int kJoin = 8;
-    constexpr std::size_t kMaxRuns = 8;
-    parts_.clear();
-    if (bottom < top)
-        return 0;
-    const int w = static_cast<int>(movedOff_.size());
-    qint64 area = 0;
-    for (int x = 0; x < w;) {
-        if (movedOff_[static_cast<std::size_t>(x)] == 0) {
-            ++x;
-            continue;
-        }
-        int end = x + 1;
-        for (int gap = 0; end < w && gap <= kJoin; ++end)
-            gap = movedOff_[static_cast<std::size_t>(end)] != 0 ? 0 : gap + 1;
-        while (movedOff_[static_cast<std::size_t>(end - 1)] == 0)
-            --end;
-        parts_.emplace_back(x, top, end - x, bottom - top + 1);
-        x = end;
-    }
-    if (parts_.size() > kMaxRuns) {
-        QRect all;
-        for (const QRect& part : parts_)
-            all |= part;
-        parts_.assign(1, all);
-    }
-    for (const QRect& part : parts_)
-        area += static_cast<qint64>(part.width()) * part.height();
-    return area;
-}
-
 bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
 {
     // After Qt has shown its copy of an uncovered window, the frame again.
@@ -306,7 +264,7 @@ bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
             this,
             [this] {
                 wholeFrame_ = true;
-                sendToWindow();
+                sendToWindow(0);
             },
             Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);

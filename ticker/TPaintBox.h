@@ -105,8 +105,9 @@ private:
     void adoptSize();
     // The same, but the pixel ratio is looked at only when a frame begins.
     void prepareSurface();
-    // At a whole pixel ratio frames draw without a painter.
-    bool wholePixels();
+    // At a whole pixel ratio frames draw without a painter (a change of
+    // ratio ends it) and go straight to an X11 window.
+    [[nodiscard]] bool wholePixels() const;
     // One painter serves the frames' drawing; it stays open between frames
     // and is ended only when the surface is read or replaced.
     QPainter& framePainter();
@@ -118,10 +119,7 @@ private:
     void forgetBackground();
     // On X11 at a whole pixel ratio, the frame over the skin copy goes
     // straight to the window's pixels.
-    bool sendToWindow();
-    // The parts to send when the window's copy is moved first, from the
-    // columns that differ after the move; returns their area.
-    qint64 movedRuns(int top, int bottom);
+    bool sendToWindow(std::int64_t scrolledLeft);
 
     QImage surface_;
     QSize adoptedSize_;
@@ -133,7 +131,6 @@ private:
     // that differs is sent.
     QImage toWindow_;
     QImage inWindow_;
-    int scrolledLeft_ = 0;
     std::vector<std::uint8_t> movedOff_;
     std::vector<QRect> parts_;
     // Frames go straight to the window; Qt's copy of the box holds the skin.

@@ -125,3 +125,42 @@ TEST(FramePixels, ComposeGivesThePaintersPictureAndEveryDifference)
         }
     }
 }
+
+// After a move, the columns that still differ go as a few rectangles over
+// the differing rows: runs up to 8 columns apart as one, more than 8 runs
+// as their bounding box.
+TEST(FramePixels, MovedPartsJoinNearbyColumnsAndFewRuns)
+{
+    struct Row {
+        const char* columns; // '#' differs
+        std::vector<QRect> parts;
+    };
+    const auto flags = [](const char* columns) {
+        std::vector<std::uint8_t> off;
+        for (const char* c = columns; *c != 0; ++c)
+            off.push_back(*c == '#' ? 1 : 0);
+        return off;
+    };
+    const std::vector<Row> rows{
+        {"..........", {}},
+        {"........##", {QRect(8, 2, 2, 3)}},
+        {"#.......##", {QRect(0, 2, 10, 3)}},
+        {"#.........##", {QRect(0, 2, 1, 3), QRect(10, 2, 2, 3)}},
+        {"..##.###...........#", {QRect(2, 2, 6, 3), QRect(19, 2, 1, 3)}},
+        {"#.........#.........#.........#.........#.........#.........#.........#.........#.........#",
+         {QRect(0, 2, 91, 3)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.columns);
+        FramePixels::Differences differences;
+        differences.movedTop = row.parts.empty() ? 5 : 2;
+        differences.movedBottom = row.parts.empty() ? -1 : 4;
+        std::vector<QRect> parts{QRect(1, 1, 1, 1)};
+        const qint64 area = FramePixels::movedParts(differences, flags(row.columns), parts);
+        EXPECT_EQ(parts, row.parts);
+        qint64 expected = 0;
+        for (const QRect& part : row.parts)
+            expected += static_cast<qint64>(part.width()) * part.height();
+        EXPECT_EQ(area, expected);
+    }
+}
