@@ -2,10 +2,9 @@
 // are exactly the frame over the skin, whether the frame went whole, as a
 // changed part, or as a move of what the window held plus what scrolled in.
 #include "platform/AppFonts.h"
-#include "platform/Cp1250.h"
-#include "platform/KeyedPicture.h"
 #include "ticker/TPaintBox.h"
 #include "ticker/TickerFrame.h"
+#include "ticker/autotests/PaintBoxFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -59,28 +58,6 @@ private:
     bool gradient_;
 };
 
-std::string cp(const char* utf8)
-{
-    return Cp1250::fromUnicodeOrDie(QString::fromUtf8(utf8));
-}
-
-WordListState entries()
-{
-    WordListState stan;
-    for (const auto& [polishWord, englishWord] :
-         {std::pair{"dom", "house"}, std::pair{"zażółć gęślą jaźń", "a quick brown fox"}, std::pair{"kot", "cat"},
-          std::pair{"Łódź", "boat"}, std::pair{"j", "i"}}) {
-        TSlowo slowo;
-        slowo.Polski = cp(polishWord);
-        slowo.Angielski = cp(englishWord);
-        stan.Slowa.push_back(slowo);
-    }
-    stan.LiczbaSlow = static_cast<std::int32_t>(stan.Slowa.size());
-    stan.PozycjaX = 402;
-    stan.PozycjaY = (17 - QFontMetrics(AppFonts::windowFont()).height()) / 2;
-    return stan;
-}
-
 // The window's device pixels in a rectangle, read back from the X server.
 QImage windowPixels(QWidget& window, const QRect& device)
 {
@@ -127,9 +104,8 @@ TEST_P(OnX, WindowShowsEveryFrameExactly)
     Skin strip(run.gradient);
     strip.resize(350, 52);
     auto* box = new TPaintBox(&strip);
-    box->setFont(AppFonts::windowFont());
-    box->setSeparator(KeyedPicture::load(QStringLiteral(":/skin/SpacjaImg.png")));
-    box->setGeometry(16, 21, 306, 17);
+    PaintBoxFixtures::prepare(*box, 306);
+    box->move(16, 21);
     strip.show();
     QElapsedTimer waited;
     waited.start();
@@ -140,7 +116,9 @@ TEST_P(OnX, WindowShowsEveryFrameExactly)
     ASSERT_EQ(ratio, std::floor(ratio)) << "frames go straight to the window at whole ratios only";
     const QRect device(QPoint(16, 21) * static_cast<int>(ratio), box->size() * static_cast<int>(ratio));
 
-    WordListState stan = entries();
+    WordListState stan = PaintBoxFixtures::lista(PaintBoxFixtures::kSeveral);
+    stan.PozycjaX = 402;
+    stan.PozycjaY = (17 - QFontMetrics(AppFonts::windowFont()).height()) / 2;
     const int frames = 1000 / run.piksele + 60;
     for (int k = 0; k < frames; ++k) {
         QCoreApplication::processEvents();

@@ -1,9 +1,8 @@
+#include "ticker/TPaintBox.h"
 #include "platform/AppFonts.h"
 #include "platform/Colours.h"
-#include "platform/Cp1250.h"
-#include "platform/KeyedPicture.h"
 #include "ticker/TickerFrame.h"
-#include "ticker/TPaintBox.h"
+#include "ticker/autotests/PaintBoxFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +16,7 @@
 
 namespace {
 
-std::string cp(const char* utf8)
-{
-    return Cp1250::fromUnicodeOrDie(QString::fromUtf8(utf8));
-}
-
-QImage separator()
-{
-    return KeyedPicture::load(QStringLiteral(":/skin/SpacjaImg.png"));
-}
-
-void prepare(TPaintBox& box, int width)
-{
-    box.setFont(AppFonts::windowFont());
-    box.setSeparator(separator());
-    box.resize(width, 17);
-}
+using namespace PaintBoxFixtures;
 
 // What the screen shows: the retained surface over the strip colour that
 // lies under the paint box.
@@ -83,7 +67,7 @@ std::string firstDifference(const QImage& a, const QImage& b)
 
 struct Residue {
     const char* name;
-    std::vector<std::pair<const char*, const char*>> entries; // Polish, English
+    Entries entries;
     std::int32_t piksele;
     // Widths the box takes in turn, each for an equal share of the frames.
     std::vector<int> widths;
@@ -94,25 +78,9 @@ void PrintTo(const Residue& w, std::ostream* os)
     *os << w.name;
 }
 
-WordListState lista(const std::vector<std::pair<const char*, const char*>>& entries)
-{
-    WordListState stan;
-    for (const auto& [polishWord, englishWord] : entries) {
-        TSlowo slowo;
-        slowo.Polski = cp(polishWord);
-        slowo.Angielski = cp(englishWord);
-        stan.Slowa.push_back(slowo);
-    }
-    stan.LiczbaSlow = static_cast<std::int32_t>(stan.Slowa.size());
-    return stan;
-}
-
-const std::vector<std::pair<const char*, const char*>> kSeveral{
-    {"dom", "house"}, {"zażółć gęślą jaźń", "a quick brown fox"}, {"kot", "cat"}, {"Łódź", "boat"}, {"j", "i"}};
 const std::vector<std::pair<const char*, const char*>> kSingle{{"kot", "cat"}};
 const std::vector<std::pair<const char*, const char*>> kWide{
-    {"przedsiębiorstwo państwowe gospodarki komunalnej", "state-owned municipal services enterprise"},
-    {"ćma", "moth"}};
+    {"przedsiębiorstwo państwowe gospodarki komunalnej", "state-owned municipal services enterprise"}, {"ćma", "moth"}};
 
 } // namespace
 
@@ -189,9 +157,10 @@ TEST(TPaintBox, TextIsBoldAntialiasedAndFramesStartClean)
 // erase at the previous place, draw one step to the left.
 TEST(TPaintBox, TextsStayAtTheFramesPositionsOver3000Frames)
 {
-    const std::vector<std::pair<const char*, const char*>> entries{
-        {"przedsiębiorstwo", "enterprise"}, {"zażółć gęślą jaźń", "a quick brown fox"}, {"Łódź", "a long boat trip"},
-        {"kot", "cat on a hot tin roof"}};
+    const std::vector<std::pair<const char*, const char*>> entries{{"przedsiębiorstwo", "enterprise"},
+                                                                   {"zażółć gęślą jaźń", "a quick brown fox"},
+                                                                   {"Łódź", "a long boat trip"},
+                                                                   {"kot", "cat on a hot tin roof"}};
     for (const std::int32_t piksele : {1, 2, 7, 100}) {
         SCOPED_TRACE(piksele);
         TPaintBox box;
