@@ -2,12 +2,32 @@
 
 #include "platform/MessageBoxes.h"
 
+#include <QThread>
+
 #include <exception>
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+}
+
+std::recursive_mutex& Application::eventLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+bool Application::locksEvents()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance()) != nullptr;
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // Other threads' events (Qt's own) stay out of it: a thread that waits
+    // for the GUI thread while holding the lock would stop both.
+    std::unique_lock handling(eventLock(), std::defer_lock);
+    if (QThread::currentThread() == thread())
+        handling.lock();
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {

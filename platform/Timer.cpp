@@ -1,9 +1,20 @@
 #include "platform/Timer.h"
 
+#include "platform/FrameThread.h"
+
+#include <chrono>
+#include <utility>
+
 Timer::Timer(QObject* parent) : QObject(parent)
 {
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &Timer::timeout);
+}
+
+// The thread is joined before the members it calls are gone.
+Timer::~Timer()
+{
+    thread_.reset();
 }
 
 void Timer::setInterval(int milliseconds)
@@ -22,10 +33,42 @@ void Timer::setEnabled(bool enabled)
     apply();
 }
 
+void Timer::setOffThreadTick(std::function<bool()> tick)
+{
+    thread_.reset();
+    offThreadTick_ = std::move(tick);
+    if (offThreadTick_)
+        thread_ = std::make_unique<FrameThread>([this] { tickOffThread(); });
+    apply();
+}
+
 void Timer::apply()
 {
-    if (enabled_ && interval_ > 0)
+    const bool run = running();
+    if (thread_) {
+        timer_.stop();
+        if (run)
+            thread_->start(std::chrono::milliseconds(interval_));
+        else
+            thread_->stop();
+        return;
+    }
+    if (run)
         timer_.start(interval_);
     else
         timer_.stop();
+}
+
+void Timer::tickOffThread()
+{
+    if (offThreadTick_() || timeoutWaiting_.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            timeoutWaiting_ = false;
+            if (running())
+                emit timeout();
+        },
+        Qt::QueuedConnection);
 }

@@ -234,4 +234,96 @@ qint64 movedParts(const Differences& differences, const std::vector<std::uint8_t
     return area;
 }
 
+void draw(QImage& surface, std::span<const Drawing> drawings, std::int64_t left)
+{
+    for (const Drawing& d : drawings) {
+        if (d.picture != nullptr)
+            blend(surface, *d.picture, d.x - left, d.y);
+        else
+            fill(surface, d.x - left, d.y, d.x - left + d.width, d.y + d.height, static_cast<std::uint32_t>(d.key));
+    }
+}
+
+void skinMoves(const QImage& skin, int shift, std::vector<Columns>& runs)
+{
+    runs.clear();
+    const int w = skin.width() - shift;
+    std::vector<std::uint8_t> differs(static_cast<std::size_t>(std::max(w, 0)), 0);
+    for (int y = 0; y < skin.height(); ++y) {
+        const auto* row = rowOf(skin, y);
+        for (int x = 0; x < w; ++x)
+            differs[static_cast<std::size_t>(x)] |= static_cast<std::uint8_t>(row[x] != row[x + shift]);
+    }
+    for (int x = 0; x < w; ++x) {
+        if (differs[static_cast<std::size_t>(x)] == 0)
+            continue;
+        if (!runs.empty() && runs.back().end == x)
+            ++runs.back().end;
+        else
+            runs.push_back({x, x + 1});
+    }
+}
+
+int freshColumns(std::span<const Drawing> now, std::span<const Drawing> before, int shift, int width,
+                 std::span<const Columns> alsoFresh, std::vector<Columns>& runs)
+{
+    constexpr int kJoin = 8;
+    runs.clear();
+    std::vector<Columns> spans;
+    const auto add = [&](std::int64_t from, std::int64_t to) {
+        const auto begin = static_cast<int>(std::clamp<std::int64_t>(from, 0, width));
+        const auto end = static_cast<int>(std::clamp<std::int64_t>(to, 0, width));
+        if (begin < end)
+            spans.push_back({begin, end});
+    };
+    add(std::int64_t{width} - shift, width);
+    for (const Columns& c : alsoFresh)
+        add(c.begin, c.end);
+    const auto same = [shift](const Drawing& a, const Drawing& b) {
+        return (a.picture == nullptr) == (b.picture == nullptr) && a.key == b.key && a.y == b.y && a.width == b.width &&
+               a.height == b.height && a.x == b.x - shift;
+    };
+    // Matched in order: what is left between two matches came or went.
+    std::size_t j = 0;
+    for (const Drawing& d : now) {
+        std::size_t k = j;
+        while (k < before.size() && !same(d, before[k]))
+            ++k;
+        if (k == before.size()) {
+            add(d.x, d.x + d.width);
+            continue;
+        }
+        for (; j < k; ++j)
+            add(before[j].x - shift, before[j].x - shift + before[j].width);
+        j = k + 1;
+    }
+    for (; j < before.size(); ++j)
+        add(before[j].x - shift, before[j].x - shift + before[j].width);
+
+    std::sort(spans.begin(), spans.end(), [](const Columns& a, const Columns& b) { return a.begin < b.begin; });
+    int total = 0;
+    for (const Columns& span : spans) {
+        if (!runs.empty() && span.begin <= runs.back().end + kJoin)
+            runs.back().end = std::max(runs.back().end, span.end);
+        else
+            runs.push_back(span);
+    }
+    for (const Columns& run : runs)
+        total += run.end - run.begin;
+    return total;
+}
+
+void overSkin(const QImage& part, const QImage& skin, QImage& out, int left)
+{
+    const int n = std::min(part.width(), out.width() - left);
+    const int h = std::min(part.height(), out.height());
+    for (int y = 0; y < h; ++y) {
+        const auto* p = rowOf(part, y);
+        const auto* s = rowOf(skin, y) + left;
+        auto* o = rowOf(out, y) + left;
+        for (int x = 0; x < n; ++x)
+            o[x] = 0xff000000U | over(p[x], s[x]);
+    }
+}
+
 } // namespace FramePixels

@@ -12,6 +12,7 @@
 #include "settings_dialog/TKonfigDialog.h"
 #include "ticker/TForm1.h"
 
+#include <mutex>
 #include <optional>
 
 int main(int argc, char** argv)
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
     }
     DesktopSession::endWithSession();
     QCoreApplication::setApplicationName(QStringLiteral("Orlenta Vandra"));
+    // The set-up below runs outside any event handler: it holds the lock a
+    // handler would, so the strip's frame thread waits for it.
+    std::unique_lock settingUp(Application::eventLock());
     AppFonts::install();
     // Tells the updater that this program file is in use until we end.
     const ExecutableLock inUse(ApplicationPaths::executablePath());
@@ -37,6 +41,7 @@ int main(int argc, char** argv)
     new TEdytorDialog(Form1, Form1->KatalogProgramu);
 
     Form1->show();
+    settingUp.unlock();
     QApplication::exec();
     // Windows are left to the end of the process, which comes now.
     DesktopSession::finish();

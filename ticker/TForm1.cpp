@@ -11,11 +11,11 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PictureBox.h"
 #include "platform/Timer.h"
+#include "ticker/SelfUpdateSetting.h"
+#include "ticker/SettingsFile.h"
+#include "ticker/TPaintBox.h"
 #include "ticker/TickerFrame.h"
 #include "ticker/WordList.h"
-#include "ticker/SettingsFile.h"
-#include "ticker/SelfUpdateSetting.h"
-#include "ticker/TPaintBox.h"
 
 #include "about/TOprogramieDialog.h"
 #include "editor/TEdytorDialog.h"
@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 TForm1* Form1 = nullptr;
 
@@ -72,6 +73,8 @@ TForm1::TForm1(const std::string& katalog)
 
 TForm1::~TForm1()
 {
+    // No frame may begin on the timer's thread while the window goes.
+    Timer1->setOffThreadTick(nullptr);
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -176,7 +179,10 @@ void TForm1::FormCreate(const std::string& katalog)
     Timer1->setInterval(Ustawienia.Interwal);
     // The word list beside the program.
     WczytajSlownik(KatalogProgramu + AppFiles::Dictionary);
-    // The strip starts scrolling.
+    // The strip starts scrolling. Where events are handled under a lock,
+    // frames are drawn on the timer's thread while no handler runs.
+    if (Application::locksEvents())
+        Timer1->setOffThreadTick([this] { return frameOffGuiThread(); });
     Timer1->setEnabled(true);
     // The caption differs from the application title by a trailing space.
     setWindowTitle(windowTitle() + u' ');
@@ -275,8 +281,8 @@ void TForm1::ZapiszKonfiguracje(bool Cicho)
 {
     if (SettingsFile::save(KatalogProgramu + AppFiles::Settings, Ustawienia) || Cicho)
         return;
-    MessageBoxes::show(BoxKind::Error, QStringLiteral("Nie udało się zapisać ustawień. Plik może być tylko-do-odczytu."),
-                       BoxOk);
+    MessageBoxes::show(BoxKind::Error,
+                       QStringLiteral("Nie udało się zapisać ustawień. Plik może być tylko-do-odczytu."), BoxOk);
 }
 
 void TForm1::WstawDoAutostartu()
@@ -321,7 +327,8 @@ void TForm1::Przywrkonfiguracjdomyln1Click()
     } else {
         MessageBoxes::show(
             BoxKind::Error,
-            QStringLiteral("Nie udało się przywrócić konfiguracji domyślnej.\r\nProszę ręcznie skasować plik \"konfig.cfg\"."),
+            QStringLiteral(
+                "Nie udało się przywrócić konfiguracji domyślnej.\r\nProszę ręcznie skasować plik \"konfig.cfg\"."),
             BoxOk);
     }
 }
@@ -345,6 +352,16 @@ void TForm1::WyswietlSlowa()
 void TForm1::Timer1Timer()
 {
     WyswietlSlowa();
+}
+
+bool TForm1::frameOffGuiThread()
+{
+    const std::unique_lock handling(Application::eventLock(), std::try_to_lock);
+    if (!handling.owns_lock() || !PaintBox1->drawsOffGuiThread())
+        return false;
+    if (Timer1->running())
+        WyswietlSlowa();
+    return true;
 }
 
 void TForm1::Edytujsownik1Click()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings_dialog/StripControl.h"
-#include "ticker/WordListState.h"
 #include "ticker/TUstawienia.h"
+#include "ticker/WordListState.h"
 
 #include <QWidget>
 
@@ -89,6 +89,9 @@ protected:
 
 private:
     void FormCreate(const std::string& katalog);
+    // A tick of Timer1 on its own thread: the frame, unless an event handler
+    // runs or the paint box needs the GUI thread for it.
+    bool frameOffGuiThread();
     void FormResize();
     void FormClose();
     void createSkin();

@@ -10,6 +10,7 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
@@ -35,6 +36,9 @@ void TPaintBox::clearAll()
 {
     endPainting();
     adoptSize();
+    drawings_.clear();
+    drawn_ = 0;
+    clearFirst_ = false;
     surface_.fill(Qt::transparent);
     drawnTexts_.clear();
     update();
@@ -43,7 +47,12 @@ void TPaintBox::clearAll()
 void TPaintBox::newFrame()
 {
     adoptSize();
-    surface_.fill(Qt::transparent);
+    drawings_.clear();
+    drawn_ = 0;
+    recorded_ = wholePixels();
+    clearFirst_ = recorded_;
+    if (!recorded_)
+        surface_.fill(Qt::transparent);
     drawnTexts_.clear();
     ++frame_;
     if (pictures_.size() > kMaxPictures)
@@ -54,16 +63,20 @@ void TPaintBox::setSeparator(const QImage& picture)
 {
     if (picture.cacheKey() == separatorSource_)
         return;
+    drawPending();
     separatorSource_ = picture.cacheKey();
     separator_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 void TPaintBox::updateTickerFont()
 {
+    drawPending();
     tickerFont_ = font();
     tickerFont_.setBold(true);
     metrics_ = QFontMetrics(tickerFont_);
     widths_.clear();
+    drawings_.clear();
+    drawn_ = 0;
     pictures_.clear();
 }
 
@@ -92,6 +105,9 @@ const QImage& TPaintBox::textPicture(std::string_view text, std::uint32_t colour
     picture.usedInFrame = frame_;
     if (!picture.image.isNull() && picture.colour == colour)
         return picture.image;
+    // Drawings kept so far may show the picture in its old colour.
+    if (!picture.image.isNull())
+        drawPending();
     picture.colour = colour;
     // A margin round the line for glyphs that reach past their advance.
     const QSizeF logical(textWidth(text) + 2 * kMargines, metrics_.height() + 2 * kMargines);
@@ -128,7 +144,8 @@ void TPaintBox::drawEntryText(int x, int y, std::string_view text, std::uint32_t
     const QImage& image = textPicture(text, colour);
     if (wholePixels()) {
         const auto r = static_cast<std::int64_t>(ratio_);
-        FramePixels::blend(surface_, image, (std::int64_t{x} - kMargines) * r, (std::int64_t{y} - kMargines) * r);
+        drawings_.push_back({&image, image.cacheKey(), (std::int64_t{x} - kMargines) * r,
+                             (std::int64_t{y} - kMargines) * r, image.width(), image.height()});
         return;
     }
     framePainter().drawImage(QPoint(x - kMargines, y - kMargines), image);
@@ -146,7 +163,12 @@ void TPaintBox::endFrame()
     if (frameTexts_ == previousTexts_)
         return;
     previousTexts_ = frameTexts_;
-    setAccessibleName(Cp1250::toUnicode(previousTexts_));
+    if (QThread::currentThread() == thread()) {
+        setAccessibleName(Cp1250::toUnicode(previousTexts_));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, name = Cp1250::toUnicode(previousTexts_)] { setAccessibleName(name); }, Qt::QueuedConnection);
 }
 
 void TPaintBox::fillArea(int left, int top, int right, int bottom, std::uint32_t colour)
@@ -156,7 +178,8 @@ void TPaintBox::fillArea(int left, int top, int right, int bottom, std::uint32_t
         return;
     if (wholePixels()) {
         const auto r = static_cast<std::int64_t>(ratio_);
-        FramePixels::fill(surface_, left * r, top * r, right * r, bottom * r, colour);
+        drawings_.push_back(
+            {nullptr, colour, left * r, top * r, (std::int64_t{right} - left) * r, (std::int64_t{bottom} - top) * r});
         return;
     }
     framePainter().fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), QColor::fromRgb(colour));
@@ -169,7 +192,8 @@ void TPaintBox::drawSeparator(int x, int y)
         return;
     if (wholePixels() && separator_.devicePixelRatio() == ratio_) {
         const auto r = static_cast<std::int64_t>(ratio_);
-        FramePixels::blend(surface_, separator_, x * r, y * r);
+        drawings_.push_back(
+            {&separator_, separator_.cacheKey(), x * r, y * r, separator_.width(), separator_.height()});
         return;
     }
     framePainter().drawImage(QPoint(x, y), separator_);
@@ -177,6 +201,10 @@ void TPaintBox::drawSeparator(int x, int y)
 
 QPainter& TPaintBox::framePainter()
 {
+    // The painter draws on the surface at once, after what was kept; the
+    // frame is then more than its drawings.
+    drawPending();
+    recorded_ = false;
     if (!framePainter_)
         framePainter_.emplace(&surface_);
     return *framePainter_;
@@ -185,6 +213,18 @@ QPainter& TPaintBox::framePainter()
 void TPaintBox::endPainting() const
 {
     framePainter_.reset();
+}
+
+void TPaintBox::drawPending() const
+{
+    if (!clearFirst_ && drawn_ == drawings_.size())
+        return;
+    endPainting();
+    if (clearFirst_)
+        surface_.fill(Qt::transparent);
+    clearFirst_ = false;
+    FramePixels::draw(surface_, std::span(drawings_).subspan(drawn_));
+    drawn_ = drawings_.size();
 }
 
 bool TPaintBox::wholePixels() const
@@ -200,9 +240,17 @@ void TPaintBox::prepareSurface()
 
 void TPaintBox::showFrame(int scrolledLeft)
 {
-    prepareBackground();
-    if (!sendToWindow(scrolledLeft))
+    const bool guiThread = QThread::currentThread() == thread();
+    if (guiThread)
+        prepareBackground();
+    const bool sent = sendToWindow(scrolledLeft);
+    offThread_ = sent && (guiThread || offThread_);
+    if (sent)
+        return;
+    if (guiThread)
         repaint();
+    else
+        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 
 bool TPaintBox::sendToWindow(std::int64_t scrolledLeft)
@@ -225,6 +273,11 @@ bool TPaintBox::sendToWindow(std::int64_t scrolledLeft)
     // the same way first; then only what differs from the moved copy is
     // sent, mostly the columns that scrolled in at the right.
     const std::int64_t deviceShift = scrolledLeft * static_cast<std::int64_t>(ratio_);
+    if (!whole && direct_ && recorded_ && drawingsShown_ && deviceShift >= 0 && deviceShift < w &&
+        sendFreshColumns(static_cast<int>(deviceShift)))
+        return direct_;
+    drawPending();
+    whole = whole || copyStale_;
     const int shift = !whole && deviceShift > 0 && deviceShift < w ? static_cast<int>(deviceShift) : 0;
     const FramePixels::Differences differences =
         FramePixels::compose(surface_, background_, toWindow_, inWindow_, shift, movedOff_);
@@ -253,7 +306,43 @@ bool TPaintBox::sendToWindow(std::int64_t scrolledLeft)
         putPixels(window(), toWindow_, parts_, mapTo(window(), QPoint(0, 0)) * static_cast<int>(ratio_), scrolledBy);
     noDirectPixels_ = !direct_;
     std::swap(toWindow_, inWindow_);
+    copyStale_ = false;
+    shownDrawings_ = drawings_;
+    drawingsShown_ = direct_ && recorded_;
     return direct_;
+}
+
+bool TPaintBox::sendFreshColumns(int shift)
+{
+    const int w = toWindow_.width();
+    const int h = toWindow_.height();
+    if (skinMovesOf_ != background_.cacheKey() || skinMovesBy_ != shift) {
+        FramePixels::skinMoves(background_, shift, skinMoves_);
+        skinMovesOf_ = background_.cacheKey();
+        skinMovesBy_ = shift;
+    }
+    // Beyond a quarter of the box the whole frame is about as cheap.
+    if (FramePixels::freshColumns(drawings_, shownDrawings_, shift, w, skinMoves_, fresh_) > w / 4)
+        return false;
+    parts_.clear();
+    for (const FramePixels::Columns& run : fresh_) {
+        const int n = run.end - run.begin;
+        if (columns_.width() != n || columns_.height() != h)
+            columns_ = QImage(n, h, QImage::Format_ARGB32_Premultiplied);
+        columns_.fill(Qt::transparent);
+        FramePixels::draw(columns_, drawings_, run.begin);
+        FramePixels::overSkin(columns_, background_, toWindow_, run.begin);
+        parts_.emplace_back(run.begin, 0, n, h);
+    }
+    if (shift > 0 || !parts_.empty())
+        direct_ =
+            putPixels(window(), toWindow_, parts_, mapTo(window(), QPoint(0, 0)) * static_cast<int>(ratio_), shift);
+    noDirectPixels_ = !direct_;
+    // The window's copy in memory was not moved with the window.
+    copyStale_ = true;
+    shownDrawings_ = drawings_;
+    drawingsShown_ = direct_;
+    return true;
 }
 
 bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
@@ -302,10 +391,12 @@ void TPaintBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!background_.isNull())
         painter.drawImage(QPoint(0, 0), background_);
-    if (direct_)
+    if (direct_) {
         wholeFrame_ = true;
-    else
+    } else {
+        drawPending();
         painter.drawImage(QPoint(0, 0), surface_);
+    }
 }
 
 void TPaintBox::resizeEvent(QResizeEvent*)
@@ -327,6 +418,8 @@ bool TPaintBox::event(QEvent* event)
         QEvent::ScreenChangeInternal, QEvent::Show, QEvent::Paint, QEvent::Resize, QEvent::Move, QEvent::ParentChange};
     if (std::find(ratioEvents.begin(), ratioEvents.end(), event->type()) != ratioEvents.end())
         ratioKnown_ = false;
+    // Whatever the event changed, the next frame looks at it on the GUI thread.
+    offThread_ = false;
     return QWidget::event(event);
 }
 
@@ -338,12 +431,15 @@ void TPaintBox::adoptSize()
     const QSize device(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
     if (device == surface_.size() && ratio == ratio_ && !surface_.isNull())
         return;
+    endPainting();
+    drawPending();
     if (ratio != ratio_) {
+        drawings_.clear();
+        drawn_ = 0;
         pictures_.clear();
         forgetBackground();
     }
     ratio_ = ratio;
-    endPainting();
     // What was drawn stays where it was; new area starts empty.
     QImage grown(device, QImage::Format_ARGB32_Premultiplied);
     grown.setDevicePixelRatio(ratio);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ticker/Canvas.h"
+#include "ticker/FramePixels.h"
 #include "ticker/TextHash.h"
 
 #include <QFont>
@@ -37,11 +38,13 @@ public:
     [[nodiscard]] QImage& surface()
     {
         endPainting();
+        drawPending();
         return surface_;
     }
     [[nodiscard]] const QImage& surface() const
     {
         endPainting();
+        drawPending();
         return surface_;
     }
     // Drops everything drawn so far.
@@ -57,6 +60,13 @@ public:
     // that moved everything scrolledLeft pixels to the left may say so: on
     // X11 the window's pixels are then moved rather than sent again.
     void showFrame(int scrolledLeft = 0);
+
+    // Whether the next frame may be drawn and shown off the GUI thread, by a
+    // caller that keeps every event handler out meanwhile: true after a
+    // frame went straight to an X11 window, until the box gets any event.
+    // There the frame touches no window-system state; its accessible name
+    // reaches the GUI thread as a queued call.
+    [[nodiscard]] bool drawsOffGuiThread() const { return offThread_; }
 
     // The picture drawSeparator draws, its key colour already transparent.
     void setSeparator(const QImage& picture);
@@ -112,6 +122,12 @@ private:
     // and is ended only when the surface is read or replaced.
     QPainter& framePainter();
     void endPainting() const;
+    // At a whole pixel ratio a frame's drawings are kept, and drawn on the
+    // surface only when it is read: a frame that moved the last one's
+    // drawings to the left goes to the window as its fresh columns alone.
+    void drawPending() const;
+    // That frame, if it is one; false when the whole frame must be composed.
+    bool sendFreshColumns(int shift);
     const QImage& textPicture(std::string_view text, std::uint32_t colour);
     // Copies what the window shows under the box; until then, and after a
     // change of size or pixel ratio, the box is painted over its parent.
@@ -121,7 +137,25 @@ private:
     // straight to the window's pixels.
     bool sendToWindow(std::int64_t scrolledLeft);
 
-    QImage surface_;
+    mutable QImage surface_;
+    std::vector<FramePixels::Drawing> drawings_;
+    // How many of them are on the surface, and whether it is to be cleared
+    // before the rest; whether they are all the frame drew since newFrame.
+    mutable std::size_t drawn_ = 0;
+    mutable bool clearFirst_ = false;
+    bool recorded_ = false;
+    // What the window shows over the skin, as the frame's drawings.
+    std::vector<FramePixels::Drawing> shownDrawings_;
+    bool drawingsShown_ = false;
+    // toWindow_ and inWindow_ no longer hold what the window shows.
+    bool copyStale_ = false;
+    QImage columns_;
+    std::vector<FramePixels::Columns> fresh_;
+    // Where moving the window's pixels would move the skin, for one skin
+    // and one step.
+    std::vector<FramePixels::Columns> skinMoves_;
+    qint64 skinMovesOf_ = 0;
+    int skinMovesBy_ = -1;
     QSize adoptedSize_;
     mutable std::optional<QPainter> framePainter_;
     QImage separator_;
@@ -147,6 +181,7 @@ private:
     std::string previousTexts_;
     qreal ratio_ = 1.0;
     bool ratioKnown_ = false;
+    bool offThread_ = false;
     std::uint64_t frame_ = 0;
     std::vector<DrawnText> drawnTexts_;
     std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths_;

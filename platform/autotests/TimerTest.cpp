@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -42,4 +50,91 @@ TEST(Timer, SwitchedOffGivesNoTicks)
     timer.setEnabled(true);
     timer.setEnabled(false);
     EXPECT_EQ(ticksDuring(timer, 40), 0);
+}
+
+namespace {
+
+// Runs the GUI thread's events for a while, counting timeout().
+struct OffThreadTicks {
+    std::atomic<int> calls{0};
+    std::atomic<bool> onGuiThread{false};
+    std::atomic<bool> answer{true};
+    std::function<bool()> tick()
+    {
+        return [this] {
+            ++calls;
+            if (QThread::currentThread() == qApp->thread())
+                onGuiThread = true;
+            return answer.load();
+        };
+    }
+};
+
+} // namespace
+
+TEST(Timer, OffThreadTicksComeAtTheIntervalWithoutTheGuiThread)
+{
+    OffThreadTicks ticks;
+    Timer timer;
+    timer.setOffThreadTick(ticks.tick());
+    timer.setInterval(20);
+    timer.setEnabled(true);
+    EXPECT_TRUE(timer.running());
+    // The GUI thread is busy: the ticks come all the same.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(ticksDuring(timer, 1), 0);
+    EXPECT_GE(ticks.calls.load(), 10);
+    EXPECT_LE(ticks.calls.load(), 21);
+    EXPECT_FALSE(ticks.onGuiThread.load());
+}
+
+TEST(Timer, OffThreadTickThatNeedsTheGuiThreadBecomesOneTimeout)
+{
+    OffThreadTicks ticks;
+    ticks.answer = false;
+    Timer timer;
+    timer.setOffThreadTick(ticks.tick());
+    timer.setInterval(10);
+    timer.setEnabled(true);
+    // Many refused ticks while the GUI thread is busy wait as one timeout.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_GE(ticks.calls.load(), 5);
+    int timeouts = 0;
+    const auto counting = QObject::connect(&timer, &Timer::timeout, [&timeouts] { ++timeouts; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeouts, 1);
+    QObject::disconnect(counting);
+    EXPECT_GT(ticksDuring(timer, 100), 3);
+}
+
+TEST(Timer, OffThreadTicksStopWithTheTimerAndFollowTheInterval)
+{
+    OffThreadTicks ticks;
+    auto timer = std::make_unique<Timer>();
+    timer->setOffThreadTick(ticks.tick());
+    timer->setInterval(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(ticks.calls.load(), 0) << "not enabled yet";
+    timer->setEnabled(true);
+    timer->setInterval(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(ticks.calls.load(), 0) << "interval 0";
+    // A long interval restarts the count: no tick before it is up.
+    timer->setInterval(10000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ticks.calls.load(), 0);
+    timer->setInterval(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    timer->setEnabled(false);
+    const int calls = ticks.calls.load();
+    EXPECT_GT(calls, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(ticks.calls.load(), calls);
+    // Gone while running: its thread ends first.
+    timer->setEnabled(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    timer.reset();
+    const int atEnd = ticks.calls.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(ticks.calls.load(), atEnd);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -12,5 +14,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     Application app(argc, argv);
     AppFonts::install();
+    // As in the program, code outside event handlers holds their lock.
+    const std::scoped_lock outsideEvents(Application::eventLock());
     return RUN_ALL_TESTS();
 }

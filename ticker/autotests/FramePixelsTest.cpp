@@ -164,3 +164,128 @@ TEST(FramePixels, MovedPartsJoinNearbyColumnsAndFewRuns)
         EXPECT_EQ(area, expected);
     }
 }
+
+namespace {
+
+// A frame's drawings over a skin, as the window would show them.
+QImage shownOver(const QImage& skin, const std::vector<FramePixels::Drawing>& drawings)
+{
+    QImage frame(skin.size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    FramePixels::draw(frame, drawings);
+    QImage out(skin.size(), QImage::Format_RGB32);
+    FramePixels::overSkin(frame, skin, out, 0);
+    return out;
+}
+
+} // namespace
+
+// Outside the fresh columns, the frame is the last one moved left: drawings
+// that came, went, changed or moved otherwise, and a skin that differs
+// along the rows, all land in fresh columns. A plain move leaves only what
+// scrolled in.
+TEST(FramePixels, FreshColumnsHoldAllThatTheMoveDoesNotShow)
+{
+    std::mt19937 random(11);
+    constexpr int w = 120;
+    constexpr int h = 9;
+    std::vector<QImage> pictures;
+    for (int i = 0; i < 6; ++i)
+        pictures.push_back(randomPremultiplied(7 + 5 * i, 5, random));
+    const QImage flat = [] {
+        QImage skin(w, h, QImage::Format_RGB32);
+        skin.fill(0xff1a99ccU);
+        return skin;
+    }();
+    QImage banded = flat;
+    for (int y = 0; y < h; ++y)
+        banded.setPixel(40, y, 0xff000000U);
+    std::uniform_int_distribution<int> pick(0, 5);
+    std::uniform_int_distribution<int> place(-30, w + 10);
+    std::uniform_int_distribution<int> change(0, 9);
+    for (int round = 0; round < 400; ++round) {
+        const int shift = round % 4;
+        const QImage& skin = round % 5 == 0 ? banded : flat;
+        std::vector<FramePixels::Drawing> before;
+        for (int i = pick(random); i >= 0; --i) {
+            const int p = pick(random);
+            if (change(random) == 0)
+                before.push_back({nullptr, 0x123456 + p, place(random), 2, 9, 4});
+            else
+                before.push_back({&pictures[static_cast<std::size_t>(p)],
+                                  pictures[static_cast<std::size_t>(p)].cacheKey(), place(random), 2,
+                                  pictures[static_cast<std::size_t>(p)].width(), 5});
+        }
+        std::vector<FramePixels::Drawing> now;
+        bool plainMove = true;
+        for (FramePixels::Drawing d : before) {
+            d.x -= shift;
+            switch (change(random)) {
+            case 0:
+                plainMove = false;
+                continue; // went
+            case 1:
+                plainMove = false;
+                d.x += 1; // moved otherwise
+                break;
+            case 2:
+                plainMove = false;
+                d.y += 1;
+                break;
+            case 3:
+                plainMove = false;
+                now.push_back({nullptr, 0xabcdef, place(random), 0, 6, 9}); // came
+                break;
+            default:
+                break;
+            }
+            now.push_back(d);
+        }
+        std::vector<FramePixels::Columns> skinRuns;
+        FramePixels::skinMoves(skin, shift, skinRuns);
+        std::vector<FramePixels::Columns> runs;
+        const int count = FramePixels::freshColumns(now, before, shift, w, skinRuns, runs);
+        const QImage was = shownOver(skin, before);
+        const QImage is = shownOver(skin, now);
+        std::vector<bool> fresh(w, false);
+        int total = 0;
+        for (const auto& run : runs) {
+            ASSERT_LT(run.begin, run.end);
+            total += run.end - run.begin;
+            for (int x = run.begin; x < run.end; ++x)
+                fresh[static_cast<std::size_t>(x)] = true;
+        }
+        ASSERT_EQ(count, total);
+        for (int x = 0; x < w; ++x) {
+            if (fresh[static_cast<std::size_t>(x)])
+                continue;
+            ASSERT_LT(x + shift, w) << "what scrolled in is fresh";
+            for (int y = 0; y < h; ++y)
+                ASSERT_EQ(is.pixel(x, y), was.pixel(x + shift, y)) << "round " << round << " at " << x << "," << y;
+        }
+        if (plainMove && &skin == &flat && shift > 0) {
+            ASSERT_EQ(runs, (std::vector<FramePixels::Columns>{{w - shift, w}})) << "round " << round;
+        }
+    }
+}
+
+// Columns of the window built from a part of the frame are those of the
+// whole frame composed at once.
+TEST(FramePixels, OverSkinOfColumnsMatchesTheWholeFrame)
+{
+    std::mt19937 random(5);
+    const QImage frame = randomPremultiplied(64, 11, random);
+    const QImage skin = randomOpaque(64, 11, random);
+    QImage whole(64, 11, QImage::Format_RGB32);
+    const QImage nothingShown(64, 11, QImage::Format_RGB32);
+    std::vector<std::uint8_t> movedOff;
+    FramePixels::compose(frame, skin, whole, nothingShown, 0, movedOff);
+    QImage out(64, 11, QImage::Format_RGB32);
+    out.fill(0xff000000U);
+    FramePixels::overSkin(frame.copy(13, 0, 29, 11), skin, out, 13);
+    EXPECT_EQ(out.copy(13, 0, 29, 11), whole.copy(13, 0, 29, 11));
+    QImage untouched(13, 11, QImage::Format_RGB32);
+    untouched.fill(0xff000000U);
+    EXPECT_EQ(out.copy(0, 0, 13, 11), untouched);
+    EXPECT_EQ(out.copy(42, 0, 22, 11), untouched.copy(0, 0, 13, 11).scaled(22, 11)) << "columns beyond the part";
+}

@@ -21,6 +21,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <xcb/xcb.h>
 
 namespace {
@@ -85,6 +86,8 @@ struct FrameRun {
     std::int32_t piksele;
     // What the frame tells the box it moved by; not always the truth.
     int scrolledLeft;
+    // Frames the box allows off the GUI thread are drawn on another thread.
+    bool offThread = false;
 };
 
 void PrintTo(const FrameRun& run, std::ostream* os)
@@ -120,12 +123,32 @@ TEST_P(OnX, WindowShowsEveryFrameExactly)
     stan.PozycjaX = 402;
     stan.PozycjaY = (17 - QFontMetrics(AppFonts::windowFont()).height()) / 2;
     const int frames = 1000 / run.piksele + 60;
+    int offThreadFrames = 0;
+    QString lastName;
+    int names = 0;
     for (int k = 0; k < frames; ++k) {
         QCoreApplication::processEvents();
-        box->beginFrame();
-        Ticker::WyswietlSlowa(stan, run.piksele, *box);
-        box->endFrame();
-        box->showFrame(run.scrolledLeft);
+        const auto frame = [&] {
+            box->beginFrame();
+            Ticker::WyswietlSlowa(stan, run.piksele, *box);
+            box->endFrame();
+            box->showFrame(run.scrolledLeft);
+        };
+        if (run.offThread && box->drawsOffGuiThread()) {
+            std::thread(frame).join();
+            ++offThreadFrames;
+            // The name comes over as a queued call.
+            QCoreApplication::processEvents();
+        } else {
+            frame();
+        }
+        if (k > 0) {
+            EXPECT_TRUE(box->drawsOffGuiThread() || box->accessibleName() != lastName)
+                << "only a new name, an event, sends the next frame to the GUI thread; frame " << k;
+        }
+        if (box->accessibleName() != lastName)
+            ++names;
+        lastName = box->accessibleName();
         QImage expected = strip.at(box->geometry());
         {
             QPainter painter(&expected);
@@ -135,6 +158,10 @@ TEST_P(OnX, WindowShowsEveryFrameExactly)
         const QImage shown = windowPixels(strip, device);
         ASSERT_EQ(shown, expected) << "frame " << k;
     }
+    if (run.offThread) {
+        EXPECT_GT(offThreadFrames, frames / 2);
+        EXPECT_GT(names, 3) << "the entries in view reach screen readers";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,5 +170,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameRun{"flat_step7", false, 7, 7}, FrameRun{"flat_step100", false, 100, 100},
                       FrameRun{"gradient_step2", true, 2, 2}, FrameRun{"gradient_step7", true, 7, 7},
                       FrameRun{"told_too_little", false, 7, 3}, FrameRun{"told_too_much", true, 2, 5},
-                      FrameRun{"told_nothing", false, 2, 0}),
+                      FrameRun{"told_nothing", false, 2, 0}, FrameRun{"off_thread_step2", true, 2, 2, true},
+                      FrameRun{"off_thread_step100", false, 100, 100, true}),
     [](const auto& info) { return std::string(info.param.name); });

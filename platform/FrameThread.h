@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// A thread that calls a function at a steady interval. Waking a thread of
+// our own costs a fraction of a pass through the GUI thread's event loop,
+// which for a program that does a few microseconds of work eight times a
+// second is most of its processor time. A late call moves the next one on
+// rather than bunching calls up. The thread sleeps in one system call per
+// call, and is woken early only by start, stop and the end.
+class FrameThread final {
+public:
+    explicit FrameThread(std::function<void()> tick);
+    ~FrameThread();
+    FrameThread(const FrameThread&) = delete;
+    FrameThread& operator=(const FrameThread&) = delete;
+
+    // Calls every `interval` from now on; a call in progress finishes.
+    void start(std::chrono::milliseconds interval);
+    void stop();
+
+private:
+    void run();
+    void wake();
+
+    std::function<void()> tick_;
+    // Written to wake the thread before its time.
+    int wakeFd_ = -1;
+    std::mutex mutex_;
+    std::chrono::milliseconds interval_{0};
+    std::chrono::steady_clock::time_point last_;
+    bool running_ = false;
+    bool quit_ = false;
+    std::uint64_t generation_ = 0;
+    std::thread thread_;
+};
