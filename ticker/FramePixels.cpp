@@ -269,19 +269,18 @@ int freshColumns(std::span<const Drawing> now, std::span<const Drawing> before, 
 {
     constexpr int kJoin = 8;
     runs.clear();
-    std::vector<Columns> spans;
     const auto add = [&](std::int64_t from, std::int64_t to) {
         const auto begin = static_cast<int>(std::clamp<std::int64_t>(from, 0, width));
         const auto end = static_cast<int>(std::clamp<std::int64_t>(to, 0, width));
         if (begin < end)
-            spans.push_back({begin, end});
+            runs.push_back({begin, end});
     };
     add(std::int64_t{width} - shift, width);
     for (const Columns& c : alsoFresh)
         add(c.begin, c.end);
     const auto same = [shift](const Drawing& a, const Drawing& b) {
-        return (a.picture == nullptr) == (b.picture == nullptr) && a.key == b.key && a.y == b.y && a.width == b.width &&
-               a.height == b.height && a.x == b.x - shift;
+        return (a.picture == nullptr) == (b.picture == nullptr) && a.key == b.key && a.y == b.y &&
+               a.width == b.width && a.height == b.height && a.x == b.x - shift;
     };
     // Matched in order: what is left between two matches came or went.
     std::size_t j = 0;
@@ -300,14 +299,17 @@ int freshColumns(std::span<const Drawing> now, std::span<const Drawing> before, 
     for (; j < before.size(); ++j)
         add(before[j].x - shift, before[j].x - shift + before[j].width);
 
-    std::sort(spans.begin(), spans.end(), [](const Columns& a, const Columns& b) { return a.begin < b.begin; });
-    int total = 0;
-    for (const Columns& span : spans) {
-        if (!runs.empty() && span.begin <= runs.back().end + kJoin)
-            runs.back().end = std::max(runs.back().end, span.end);
+    // The spans, sorted, joined in place where they overlap or nearly meet.
+    std::sort(runs.begin(), runs.end(), [](const Columns& a, const Columns& b) { return a.begin < b.begin; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (kept > 0 && runs[i].begin <= runs[kept - 1].end + kJoin)
+            runs[kept - 1].end = std::max(runs[kept - 1].end, runs[i].end);
         else
-            runs.push_back(span);
+            runs[kept++] = runs[i];
     }
+    runs.resize(kept);
+    int total = 0;
     for (const Columns& run : runs)
         total += run.end - run.begin;
     return total;

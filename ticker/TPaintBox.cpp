@@ -329,7 +329,7 @@ bool TPaintBox::sendFreshColumns(int shift)
         const int n = run.end - run.begin;
         if (columns_.width() != n || columns_.height() != h)
             columns_ = QImage(n, h, QImage::Format_ARGB32_Premultiplied);
-        columns_.fill(Qt::transparent);
+        columns_.fill(0U);
         FramePixels::draw(columns_, drawings_, run.begin);
         FramePixels::overSkin(columns_, background_, toWindow_, run.begin);
         parts_.emplace_back(run.begin, 0, n, h);
