@@ -17,10 +17,7 @@ FrameThread::FrameThread(std::function<void()> tick)
 
 FrameThread::~FrameThread()
 {
-    {
-        const std::scoped_lock lock(mutex_);
-        quit_ = true;
-    }
+    quit_ = true;
     wake();
     thread_.join();
     close(wakeFd_);
@@ -31,7 +28,7 @@ void FrameThread::start(std::chrono::milliseconds interval)
     {
         const std::scoped_lock lock(mutex_);
         interval_ = interval;
-        last_ = std::chrono::steady_clock::now();
+        started_ = std::chrono::steady_clock::now();
         running_ = interval.count() > 0;
         ++generation_;
     }
@@ -57,35 +54,46 @@ void FrameThread::wake()
 
 void FrameThread::run()
 {
-    for (;;) {
-        std::unique_lock lock(mutex_);
-        if (quit_)
-            return;
-        const bool running = running_;
-        const auto due = last_ + interval_;
-        const std::uint64_t generation = generation_;
-        lock.unlock();
-
-        const auto now = std::chrono::steady_clock::now();
-        if (!running || now < due) {
-            timespec wait{};
-            if (running) {
-                const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(due - now).count();
-                wait.tv_sec = static_cast<time_t>(left / 1000000000);
-                wait.tv_nsec = static_cast<long>(left % 1000000000);
+    using Clock = std::chrono::steady_clock;
+    // A tick costs one clock reading and one wait, and takes no lock.
+    std::uint64_t seen = ~std::uint64_t{0};
+    bool running = false;
+    std::chrono::milliseconds interval{0};
+    Clock::time_point due;
+    const auto tick = [&](Clock::time_point now) {
+        due += interval;
+        // Late by a whole interval or more: the count starts again from now.
+        if (due <= now)
+            due = now + interval;
+        tick_();
+    };
+    while (!quit_) {
+        if (generation_ != seen) {
+            const std::scoped_lock lock(mutex_);
+            seen = generation_;
+            running = running_;
+            interval = interval_;
+            due = started_ + interval;
+        }
+        timespec wait{};
+        if (running) {
+            const auto now = Clock::now();
+            if (now >= due) {
+                tick(now);
+                continue;
             }
-            pollfd woken{wakeFd_, POLLIN, 0};
-            if (ppoll(&woken, 1, running ? &wait : nullptr, nullptr) > 0) {
-                std::uint64_t count = 0;
-                [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
-            }
+            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(due - now).count();
+            wait.tv_sec = static_cast<time_t>(left / 1000000000);
+            wait.tv_nsec = static_cast<long>(left % 1000000000);
+        }
+        pollfd woken{wakeFd_, POLLIN, 0};
+        if (ppoll(&woken, 1, running ? &wait : nullptr, nullptr) != 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
             continue;
         }
-        lock.lock();
-        if (quit_ || generation != generation_)
-            continue;
-        last_ = now - due < interval_ ? due : now;
-        lock.unlock();
-        tick_();
+        // The time is up: the wait says so without a second look at the clock.
+        if (!quit_ && generation_ == seen)
+            tick(due);
     }
 }

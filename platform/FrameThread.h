@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -30,11 +31,13 @@ private:
     std::function<void()> tick_;
     // Written to wake the thread before its time.
     int wakeFd_ = -1;
+    // What start and stop set; the thread reads it when the generation
+    // changed, and otherwise keeps its own count of time.
     std::mutex mutex_;
     std::chrono::milliseconds interval_{0};
-    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::time_point started_;
     bool running_ = false;
-    bool quit_ = false;
-    std::uint64_t generation_ = 0;
+    std::atomic<std::uint64_t> generation_{0};
+    std::atomic<bool> quit_{false};
     std::thread thread_;
 };

@@ -40,7 +40,7 @@ void TPaintBox::clearAll()
     drawn_ = 0;
     clearFirst_ = false;
     surface_.fill(Qt::transparent);
-    drawnTexts_.clear();
+    drawnCount_ = 0;
     update();
 }
 
@@ -53,7 +53,7 @@ void TPaintBox::newFrame()
     clearFirst_ = recorded_;
     if (!recorded_)
         surface_.fill(Qt::transparent);
-    drawnTexts_.clear();
+    drawnCount_ = 0;
     ++frame_;
     if (pictures_.size() > kMaxPictures)
         std::erase_if(pictures_, [this](const auto& entry) { return entry.second.usedInFrame + 1 < frame_; });
@@ -131,7 +131,15 @@ void TPaintBox::drawEntryText(int x, int y, std::string_view text, std::uint32_t
     if (colour == Ticker::BandColour)
         return;
     prepareSurface();
-    drawnTexts_.push_back({x, y, std::string(text)});
+    if (drawnCount_ < drawnTexts_.size()) {
+        DrawnText& drawn = drawnTexts_[drawnCount_];
+        drawn.x = x;
+        drawn.y = y;
+        drawn.text.assign(text);
+    } else {
+        drawnTexts_.push_back({x, y, std::string(text)});
+    }
+    ++drawnCount_;
     const int w = textWidth(text);
     if (colour == Ticker::TextColour && x + w > 0) {
         if (!frameTexts_.empty())

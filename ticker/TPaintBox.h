@@ -81,7 +81,11 @@ public:
         std::string text;
         bool operator==(const DrawnText&) const = default;
     };
-    [[nodiscard]] const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
+    [[nodiscard]] const std::vector<DrawnText>& drawnTexts() const
+    {
+        drawnTexts_.resize(drawnCount_);
+        return drawnTexts_;
+    }
 
     void newFrame() override;
     [[nodiscard]] int surfaceWidth() const override;
@@ -183,7 +187,9 @@ private:
     bool ratioKnown_ = false;
     bool offThread_ = false;
     std::uint64_t frame_ = 0;
-    std::vector<DrawnText> drawnTexts_;
+    // Entries past drawnCount_ are kept for their strings' room.
+    mutable std::vector<DrawnText> drawnTexts_;
+    std::size_t drawnCount_ = 0;
     std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths_;
     std::unordered_map<std::string, Picture, TextHash, std::equal_to<>> pictures_;
 };

@@ -22,10 +22,14 @@ int naPlotno(std::int64_t v)
     return static_cast<int>(std::clamp(v, -kGranica, kGranica));
 }
 
-std::string tekstWpisu(const WordTable& slowa, std::int32_t i)
+// The entry's text, in a buffer kept from frame to frame so that a frame
+// allocates nothing; valid until the next call.
+const std::string& tekstWpisu(const WordTable& slowa, std::int32_t i)
 {
+    thread_local std::string tekst;
     const auto k = static_cast<std::size_t>(i);
-    return entryText(slowa.polishWord(k), slowa.englishWord(k));
+    entryText(tekst, slowa.polishWord(k), slowa.englishWord(k));
+    return tekst;
 }
 
 } // namespace
@@ -39,12 +43,17 @@ std::string entryText(std::string_view polishWord, std::string_view englishWord)
 {
     std::string tekst;
     tekst.reserve(FixedString<202>::capacity() + englishWord.size());
-    tekst += polishWord;
+    entryText(tekst, polishWord, englishWord);
+    return tekst;
+}
+
+void entryText(std::string& tekst, std::string_view polishWord, std::string_view englishWord)
+{
+    tekst.assign(polishWord);
     tekst += "- ";
-    FixedString<202> pierwsza(tekst);
+    const FixedString<202> pierwsza(tekst);
     tekst.assign(pierwsza.view());
     tekst += englishWord;
-    return tekst;
 }
 
 void Ticker::WyswietlSlowa(WordListState& stan, std::int32_t piksele, Canvas& plotno)
@@ -91,7 +100,7 @@ void Ticker::WyswietlSlowa(WordListState& stan, std::int32_t piksele, Canvas& pl
     std::int64_t x = stan.PozycjaX;
     std::int32_t i = stan.PierwszeSlowo;
     do {
-        const std::string tekst = tekstWpisu(stan.Slowa, i);
+        const std::string& tekst = tekstWpisu(stan.Slowa, i);
         plotno.drawEntryText(naPlotno(x), y, tekst, BandColour);
         plotno.fillArea(naPlotno(x + SeparatorX), y + SeparatorY, naPlotno(x + SeparatorX + SeparatorWidth),
                         y + SeparatorY + SeparatorHeight, BandColour);

@@ -34,6 +34,8 @@ inline constexpr int SeparatorHeight = 13;
 // in a fixed-capacity string that always has room for it.
 [[nodiscard]] std::string entryText(const TSlowo& slowo);
 [[nodiscard]] std::string entryText(std::string_view polishWord, std::string_view englishWord);
+// The same into a string whose room is reused.
+void entryText(std::string& into, std::string_view polishWord, std::string_view englishWord);
 
 namespace Ticker {
 // The main window's WyswietlSlowa (show the words), without the window:
