@@ -21,6 +21,9 @@ public:
     [[nodiscard]] static std::recursive_mutex& eventLock();
     // Whether events are handled holding the lock: an Application exists.
     [[nodiscard]] static bool locksEvents();
+    // How many event handlers of the GUI thread are running, one inside
+    // another (a modal box's loop runs inside the handler that opened it).
+    [[nodiscard]] static int handlerDepth();
 
     // The box text for an error message: a full stop is added when the last
     // character's code lies above that of the full stop.

@@ -37,15 +37,24 @@ void Timer::setOffThreadTick(std::function<bool()> tick)
 {
     thread_.reset();
     offThreadTick_ = std::move(tick);
+    offThread_ = true;
     if (offThreadTick_)
         thread_ = std::make_unique<FrameThread>([this] { tickOffThread(); });
+    apply();
+}
+
+void Timer::resumeOffThread()
+{
+    if (!thread_ || offThread_)
+        return;
+    offThread_ = true;
     apply();
 }
 
 void Timer::apply()
 {
     const bool run = running();
-    if (thread_) {
+    if (thread_ && offThread_) {
         timer_.stop();
         if (run)
             thread_->start(std::chrono::milliseconds(interval_));
@@ -53,6 +62,8 @@ void Timer::apply()
             thread_->stop();
         return;
     }
+    if (thread_)
+        thread_->stop();
     if (run)
         timer_.start(interval_);
     else
@@ -67,6 +78,12 @@ void Timer::tickOffThread()
         this,
         [this] {
             timeoutWaiting_ = false;
+            // A tick refused off the thread is one that cannot run there
+            // for now: the next ones come here, counted from this one.
+            if (thread_ && offThread_) {
+                offThread_ = false;
+                apply();
+            }
             if (running())
                 emit timeout();
         },

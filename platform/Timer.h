@@ -24,11 +24,14 @@ public:
     [[nodiscard]] bool running() const { return enabled_ && interval_ > 0; }
 
     // Ticks may be served off the GUI thread: while set, a thread of the
-    // timer's own calls `tick` at each interval, and only when it returns
-    // false (the work needs the GUI thread now) is timeout() emitted on the
-    // GUI thread instead, never more than one waiting at a time. The
-    // function must tell for itself whether the timer still runs.
+    // timer's own calls `tick` at each interval. When it returns false (the
+    // work needs the GUI thread now), timeout() is emitted on the GUI thread
+    // instead, and the ticks stay there, as timeout(), until
+    // resumeOffThread(). The function must tell for itself whether the
+    // timer still runs.
     void setOffThreadTick(std::function<bool()> tick);
+    void resumeOffThread();
+    [[nodiscard]] bool ticksOffThread() const { return thread_ != nullptr && offThread_; }
 
 signals:
     void timeout();
@@ -42,5 +45,6 @@ private:
     bool enabled_ = false;
     std::function<bool()> offThreadTick_;
     std::atomic<bool> timeoutWaiting_{false};
+    bool offThread_ = true;
     std::unique_ptr<FrameThread> thread_;
 };

@@ -279,8 +279,8 @@ int freshColumns(std::span<const Drawing> now, std::span<const Drawing> before, 
     for (const Columns& c : alsoFresh)
         add(c.begin, c.end);
     const auto same = [shift](const Drawing& a, const Drawing& b) {
-        return (a.picture == nullptr) == (b.picture == nullptr) && a.key == b.key && a.y == b.y &&
-               a.width == b.width && a.height == b.height && a.x == b.x - shift;
+        return (a.picture == nullptr) == (b.picture == nullptr) && a.key == b.key && a.y == b.y && a.width == b.width &&
+               a.height == b.height && a.x == b.x - shift;
     };
     // Matched in order: what is left between two matches came or went.
     std::size_t j = 0;

@@ -352,6 +352,10 @@ void TForm1::WyswietlSlowa()
 void TForm1::Timer1Timer()
 {
     WyswietlSlowa();
+    // Frames go back to the timer's thread once they can, unless a handler
+    // further out (a modal box's loop) still holds the event lock.
+    if (PaintBox1->drawsOffGuiThread() && Application::handlerDepth() == 1)
+        Timer1->resumeOffThread();
 }
 
 bool TForm1::frameOffGuiThread()

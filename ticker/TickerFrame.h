@@ -2,8 +2,8 @@
 
 #include "platform/StripColour.h"
 #include "ticker/Canvas.h"
-#include "ticker/WordListState.h"
 #include "ticker/TSlowo.h"
+#include "ticker/WordListState.h"
 
 #include <cstdint>
 #include <string>

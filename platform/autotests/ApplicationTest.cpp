@@ -34,7 +34,11 @@ TEST(Application, EventHandlersHoldTheEventLock)
     // The test runner holds the lock as the program's set-up does: let go.
     Application::eventLock().unlock();
     QEventLoop loop;
-    QTimer::singleShot(0, &loop, [&] { freeInHandler = freeForOtherThreads(); });
+    int depth = 0;
+    QTimer::singleShot(0, &loop, [&] {
+        freeInHandler = freeForOtherThreads();
+        depth = Application::handlerDepth();
+    });
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
     QThread worker;
     auto* onWorker = new QObject;
@@ -47,5 +51,6 @@ TEST(Application, EventHandlersHoldTheEventLock)
     worker.wait();
     Application::eventLock().lock();
     EXPECT_FALSE(freeInHandler);
+    EXPECT_EQ(depth, 1) << "a handler of the loop in the test body, itself in no handler";
     EXPECT_TRUE(freeBetweenEvents) << "an event of another thread took the lock, or the loop kept it";
 }

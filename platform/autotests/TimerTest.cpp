@@ -88,7 +88,7 @@ TEST(Timer, OffThreadTicksComeAtTheIntervalWithoutTheGuiThread)
     EXPECT_FALSE(ticks.onGuiThread.load());
 }
 
-TEST(Timer, OffThreadTickThatNeedsTheGuiThreadBecomesOneTimeout)
+TEST(Timer, RefusedOffThreadTickMovesTheTicksToTheGuiThreadUntilResumed)
 {
     OffThreadTicks ticks;
     ticks.answer = false;
@@ -96,15 +96,24 @@ TEST(Timer, OffThreadTickThatNeedsTheGuiThreadBecomesOneTimeout)
     timer.setOffThreadTick(ticks.tick());
     timer.setInterval(10);
     timer.setEnabled(true);
-    // Many refused ticks while the GUI thread is busy wait as one timeout.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_GE(ticks.calls.load(), 5);
+    // The first refused tick waits, as one timeout, for the busy GUI thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GE(ticks.calls.load(), 1);
     int timeouts = 0;
     const auto counting = QObject::connect(&timer, &Timer::timeout, [&timeouts] { ++timeouts; });
     QCoreApplication::processEvents();
     EXPECT_EQ(timeouts, 1);
     QObject::disconnect(counting);
+    EXPECT_FALSE(timer.ticksOffThread());
+    // From then on the GUI thread's timer ticks, and the thread is quiet.
+    const int refused = ticks.calls.load();
     EXPECT_GT(ticksDuring(timer, 100), 3);
+    EXPECT_EQ(ticks.calls.load(), refused);
+    ticks.answer = true;
+    timer.resumeOffThread();
+    EXPECT_TRUE(timer.ticksOffThread());
+    EXPECT_EQ(ticksDuring(timer, 100), 0);
+    EXPECT_GT(ticks.calls.load(), refused + 3);
 }
 
 TEST(Timer, OffThreadTicksStopWithTheTimerAndFollowTheInterval)
