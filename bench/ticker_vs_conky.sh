@@ -4,18 +4,22 @@
 # and prints the CPU used by each program and by its X server, and the
 # program's memory.
 #
-#   bench/ticker_vs_conky.sh [application folder] [seconds] [screenshot folder]
+#   bench/ticker_vs_conky.sh [application folder] [seconds] [screenshot folder] [rounds]
 #
 # The application folder defaults to build/app (the program with its
 # slownik.txt). The strip runs at its first-run defaults: 2 px every 120 ms.
 # conky scrolls the same entries with ${scroll} at update_interval = 0.12.
-# CPU is counted over [seconds] (default 30) after a 5 s settle. conky
+# CPU is counted over [seconds] (default 30) after a 5 s settle, in [rounds]
+# (default 1) rounds of fresh processes; with more than one, each round's
+# ratio is printed and then the ratio of the sums, as single rounds of
+# programs this light scatter by 20 % and more on a shared machine. conky
 # (Debian package conky-std) is installed when missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app_dir=$(cd "${1:-$root/build/app}" && pwd)
 seconds=${2:-30}
 shots=${3:-}
+rounds=${4:-1}
 settle=5
 
 for f in slownik slownik.txt; do
@@ -76,48 +80,72 @@ print("""conky.config = {
 conky.text = [[${scroll 38 1 %s}]]""" % text)
 PY
 
-new_display slownik
-slownik_display=$display slownik_x=$xvfb_pid
-(cd "$tmp/app" && DISPLAY=$slownik_display exec ./slownik) >/dev/null 2>&1 &
-slownik_pid=$!
-pids+=("$slownik_pid")
-new_display conky
-conky_display=$display conky_x=$xvfb_pid
-DISPLAY=$conky_display conky -c "$tmp/conky.conf" >/dev/null 2>&1 &
-conky_pid=$!
-pids+=("$conky_pid")
-
 # CPU time of all the process's threads in nanoseconds (the scheduler's own
 # count: clock ticks of 10 ms are too coarse for a program that runs for
 # about a tenth of a millisecond a frame).
 ticks() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d\n", s }'; }
-sleep "$settle"
-declare -A t0
-for p in "$slownik_pid" "$slownik_x" "$conky_pid" "$conky_x"; do t0[$p]=$(ticks "$p"); done
-start=$(date +%s.%N)
-sleep "$seconds"
-declare -A t1
-for p in "$slownik_pid" "$slownik_x" "$conky_pid" "$conky_x"; do t1[$p]=$(ticks "$p"); done
-span=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
-if [ -n "$shots" ]; then
-  mkdir -p "$shots"
-  DISPLAY=$slownik_display import -window root -crop 500x120+150+150 "$shots/slownik.png"
-  DISPLAY=$conky_display import -window root -crop 500x120+150+150 "$shots/conky.png"
-fi
-
-pct() { awk -v t="$1" -v s="$span" 'BEGIN { printf "%.3f", 100 * t / 1e9 / s }'; }
+pct() { awk -v t="$1" -v s="$2" 'BEGIN { printf "%.3f", 100 * t / 1e9 / s }'; }
 mb() { awk -v k="$(awk "/^$2:/ {print \$2}" "/proc/$1/status")" 'BEGIN { printf "%.1f", k / 1024 }'; }
-printf '%-8s %12s %12s %12s %10s %14s\n' program "program [%]" "X server [%]" "together [%]" "RSS [MB]" "peak RSS [MB]"
-for name in slownik conky; do
-  if [ "$name" = slownik ]; then p=$slownik_pid x=$slownik_x; else p=$conky_pid x=$conky_x; fi
-  [ -r "/proc/$p/stat" ] || { printf '%-8s (not running)\n' "$name"; continue; }
-  dp=$(( ${t1[$p]} - ${t0[$p]} )) dx=$(( ${t1[$x]} - ${t0[$x]} ))
-  printf '%-8s %12s %12s %12s %10s %14s\n' "$name" "$(pct "$dp")" "$(pct "$dx")" "$(pct $((dp + dx)))" \
-    "$(mb "$p" VmRSS)" "$(mb "$p" VmHWM)"
-done
-if [ -r "/proc/$slownik_pid/stat" ] && [ -r "/proc/$conky_pid/stat" ]; then
+declare -A sum=([sp]=0 [sx]=0 [cp]=0 [cx]=0)
+total_span=0
+
+one_round() {
+  new_display slownik
+  local slownik_display=$display slownik_x=$xvfb_pid
+  (cd "$tmp/app" && DISPLAY=$slownik_display exec ./slownik) >/dev/null 2>&1 &
+  local slownik_pid=$!
+  pids+=("$slownik_pid")
+  new_display conky
+  local conky_display=$display conky_x=$xvfb_pid
+  DISPLAY=$conky_display conky -c "$tmp/conky.conf" >/dev/null 2>&1 &
+  local conky_pid=$!
+  pids+=("$conky_pid")
+
+  sleep "$settle"
+  declare -A t0 t1
+  local p
+  for p in "$slownik_pid" "$slownik_x" "$conky_pid" "$conky_x"; do t0[$p]=$(ticks "$p"); done
+  local start
+  start=$(date +%s.%N)
+  sleep "$seconds"
+  for p in "$slownik_pid" "$slownik_x" "$conky_pid" "$conky_x"; do t1[$p]=$(ticks "$p"); done
+  local span
+  span=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
+  if [ -n "$shots" ]; then
+    mkdir -p "$shots"
+    DISPLAY=$slownik_display import -window root -crop 500x120+150+150 "$shots/slownik.png"
+    DISPLAY=$conky_display import -window root -crop 500x120+150+150 "$shots/conky.png"
+  fi
+
+  printf '%-8s %12s %12s %12s %10s %14s\n' program "program [%]" "X server [%]" "together [%]" "RSS [MB]" "peak RSS [MB]"
+  local name x dp dx
+  for name in slownik conky; do
+    if [ "$name" = slownik ]; then p=$slownik_pid x=$slownik_x; else p=$conky_pid x=$conky_x; fi
+    [ -r "/proc/$p/stat" ] || { printf '%-8s (not running)\n' "$name"; return 1; }
+    dp=$(( ${t1[$p]} - ${t0[$p]} )) dx=$(( ${t1[$x]} - ${t0[$x]} ))
+    printf '%-8s %12s %12s %12s %10s %14s\n' "$name" "$(pct "$dp" "$span")" "$(pct "$dx" "$span")" \
+      "$(pct $((dp + dx)) "$span")" "$(mb "$p" VmRSS)" "$(mb "$p" VmHWM)"
+    if [ "$name" = slownik ]; then sum[sp]=$(( sum[sp] + dp )) sum[sx]=$(( sum[sx] + dx ))
+    else sum[cp]=$(( sum[cp] + dp )) sum[cx]=$(( sum[cx] + dx )); fi
+  done
+  total_span=$(awk -v a="$total_span" -v b="$span" 'BEGIN { print a + b }')
   awk -v a=$(( ${t1[$slownik_pid]} - ${t0[$slownik_pid]} + ${t1[$slownik_x]} - ${t0[$slownik_x]} )) \
       -v b=$(( ${t1[$conky_pid]} - ${t0[$conky_pid]} + ${t1[$conky_x]} - ${t0[$conky_x]} )) \
       'BEGIN { if (b > 0) printf "slownik with its X server uses %.0f %% of what conky with its X server uses\n", 100 * a / b }'
+  echo "CPU over ${span%.*} s after a ${settle} s settle, each program alone on its own Xvfb (one core = 100 %)."
+  # The round's processes end before the next round starts.
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  pids=()
+}
+
+for round in $(seq "$rounds"); do
+  [ "$rounds" -gt 1 ] && echo "Round $round of $rounds"
+  one_round
+done
+if [ "$rounds" -gt 1 ]; then
+  echo "All $rounds rounds: slownik $(pct "${sum[sp]}" "$total_span") % + X $(pct "${sum[sx]}" "$total_span") %," \
+    "conky $(pct "${sum[cp]}" "$total_span") % + X $(pct "${sum[cx]}" "$total_span") %"
+  awk -v a=$(( sum[sp] + sum[sx] )) -v b=$(( sum[cp] + sum[cx] )) \
+    'BEGIN { if (b > 0) printf "slownik with its X server uses %.0f %% of what conky with its X server uses, over all rounds\n", 100 * a / b }'
 fi
-echo "CPU over ${span%.*} s after a ${settle} s settle, each program alone on its own Xvfb (one core = 100 %)."
