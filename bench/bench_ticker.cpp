@@ -63,9 +63,12 @@ void BM_Klatka(benchmark::State& state)
         stan.Slowa.push_back(slowo);
     }
     stan.LiczbaSlow = static_cast<std::int32_t>(stan.Slowa.size());
-    for (auto _ : state)
+    // The frame as drawn on the surface; a frame shown by its fresh columns
+    // draws less.
+    for (auto _ : state) {
         Ticker::WyswietlSlowa(stan, 2, box);
-    benchmark::DoNotOptimize(box.surface().constBits());
+        benchmark::DoNotOptimize(box.surface().constBits());
+    }
 }
 BENCHMARK(BM_Klatka)->Arg(306)->Arg(2000)->ArgName("strip_px")->Unit(benchmark::kMicrosecond);
 
