@@ -12,7 +12,12 @@ FrameThread::FrameThread(std::function<void()> tick)
 {
     if (wakeFd_ < 0)
         throw std::runtime_error("eventfd failed");
-    thread_ = std::thread([this] { run(); });
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (...) {
+        close(wakeFd_);
+        throw;
+    }
 }
 
 FrameThread::~FrameThread()

@@ -15,6 +15,7 @@
 // call, and is woken early only by start, stop and the end.
 class FrameThread final {
 public:
+    // Throws when the system has no thread or descriptor to spare.
     explicit FrameThread(std::function<void()> tick);
     ~FrameThread();
     FrameThread(const FrameThread&) = delete;

@@ -3,6 +3,7 @@
 #include "platform/FrameThread.h"
 
 #include <chrono>
+#include <exception>
 #include <utility>
 
 Timer::Timer(QObject* parent) : QObject(parent)
@@ -38,8 +39,14 @@ void Timer::setOffThreadTick(std::function<bool()> tick)
     thread_.reset();
     offThreadTick_ = std::move(tick);
     offThread_ = true;
-    if (offThreadTick_)
-        thread_ = std::make_unique<FrameThread>([this] { tickOffThread(); });
+    // Without a thread to spare the ticks simply stay on the GUI thread.
+    if (offThreadTick_) {
+        try {
+            thread_ = std::make_unique<FrameThread>([this] { tickOffThread(); });
+        } catch (const std::exception&) {
+            offThreadTick_ = nullptr;
+        }
+    }
     apply();
 }
 

@@ -14,6 +14,9 @@
 #include <memory>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 int ticksDuring(Timer& timer, int milliseconds)
@@ -146,4 +149,27 @@ TEST(Timer, OffThreadTicksStopWithTheTimerAndFollowTheInterval)
     const int atEnd = ticks.calls.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(ticks.calls.load(), atEnd);
+}
+
+// No descriptor to spare for the thread's wake-ups: the ticks stay on the
+// GUI thread, as timeout().
+TEST(Timer, WithoutAThreadTheTicksStayOnTheGuiThread)
+{
+    rlimit files{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit none = files;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    OffThreadTicks ticks;
+    Timer timer;
+    timer.setOffThreadTick(ticks.tick());
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+    EXPECT_FALSE(timer.ticksOffThread());
+    timer.setInterval(10);
+    timer.setEnabled(true);
+    EXPECT_GT(ticksDuring(timer, 100), 3);
+    EXPECT_EQ(ticks.calls.load(), 0);
 }
