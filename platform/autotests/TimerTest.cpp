@@ -155,6 +155,11 @@ TEST(Timer, OffThreadTicksStopWithTheTimerAndFollowTheInterval)
 // GUI thread, as timeout().
 TEST(Timer, WithoutAThreadTheTicksStayOnTheGuiThread)
 {
+    // Made and used before the limit: a sanitizer's first look at an object
+    // may itself need a descriptor.
+    OffThreadTicks ticks;
+    Timer timer;
+    timer.setInterval(10);
     rlimit files{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
     const int lowestFree = dup(0);
@@ -163,12 +168,9 @@ TEST(Timer, WithoutAThreadTheTicksStayOnTheGuiThread)
     rlimit none = files;
     none.rlim_cur = static_cast<rlim_t>(lowestFree);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
-    OffThreadTicks ticks;
-    Timer timer;
     timer.setOffThreadTick(ticks.tick());
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
     EXPECT_FALSE(timer.ticksOffThread());
-    timer.setInterval(10);
     timer.setEnabled(true);
     EXPECT_GT(ticksDuring(timer, 100), 3);
     EXPECT_EQ(ticks.calls.load(), 0);
