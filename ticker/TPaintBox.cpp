@@ -171,7 +171,7 @@ void TPaintBox::endFrame()
     if (frameTexts_ == previousTexts_)
         return;
     previousTexts_ = frameTexts_;
-    if (QThread::currentThread() == thread()) {
+    if (onGuiThread()) {
         setAccessibleName(Cp1250::toUnicode(previousTexts_));
         return;
     }
@@ -235,6 +235,11 @@ void TPaintBox::drawPending() const
     drawn_ = drawings_.size();
 }
 
+bool TPaintBox::onGuiThread() const
+{
+    return QThread::currentThread() == thread();
+}
+
 bool TPaintBox::wholePixels() const
 {
     return ratio_ == std::floor(ratio_);
@@ -248,7 +253,7 @@ void TPaintBox::prepareSurface()
 
 void TPaintBox::showFrame(int scrolledLeft)
 {
-    const bool guiThread = QThread::currentThread() == thread();
+    const bool guiThread = onGuiThread();
     if (guiThread)
         prepareBackground();
     const bool sent = sendToWindow(scrolledLeft);
@@ -310,14 +315,19 @@ bool TPaintBox::sendToWindow(std::int64_t scrolledLeft)
     } else {
         parts_.assign(1, changed);
     }
+    putParts(scrolledBy);
+    std::swap(toWindow_, inWindow_);
+    copyStale_ = false;
+    return direct_;
+}
+
+void TPaintBox::putParts(int scrolledBy)
+{
     direct_ =
         putPixels(window(), toWindow_, parts_, mapTo(window(), QPoint(0, 0)) * static_cast<int>(ratio_), scrolledBy);
     noDirectPixels_ = !direct_;
-    std::swap(toWindow_, inWindow_);
-    copyStale_ = false;
     shownDrawings_ = drawings_;
     drawingsShown_ = direct_ && recorded_;
-    return direct_;
 }
 
 bool TPaintBox::sendFreshColumns(int shift)
@@ -342,14 +352,9 @@ bool TPaintBox::sendFreshColumns(int shift)
         FramePixels::overSkin(columns_, background_, toWindow_, run.begin);
         parts_.emplace_back(run.begin, 0, n, h);
     }
-    if (shift > 0 || !parts_.empty())
-        direct_ =
-            putPixels(window(), toWindow_, parts_, mapTo(window(), QPoint(0, 0)) * static_cast<int>(ratio_), shift);
-    noDirectPixels_ = !direct_;
+    putParts(shift);
     // The window's copy in memory was not moved with the window.
     copyStale_ = true;
-    shownDrawings_ = drawings_;
-    drawingsShown_ = direct_;
     return true;
 }
 

@@ -132,6 +132,10 @@ private:
     void drawPending() const;
     // That frame, if it is one; false when the whole frame must be composed.
     bool sendFreshColumns(int shift);
+    // Puts parts_ of toWindow_ after moving the window's pixels scrolledBy
+    // to the left; the window then shows this frame's drawings.
+    void putParts(int scrolledBy);
+    [[nodiscard]] bool onGuiThread() const;
     const QImage& textPicture(std::string_view text, std::uint32_t colour);
     // Copies what the window shows under the box; until then, and after a
     // change of size or pixel ratio, the box is painted over its parent.
