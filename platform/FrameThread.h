@@ -11,8 +11,10 @@
 // our own costs a fraction of a pass through the GUI thread's event loop,
 // which for a program that does a few microseconds of work eight times a
 // second is most of its processor time. A late call moves the next one on
-// rather than bunching calls up. The thread sleeps in one system call per
-// call, and is woken early only by start, stop and the end.
+// rather than bunching calls up. The kernel keeps the beat: the thread
+// sleeps in one read of a periodic timer per call, with no clock reading
+// and no lock, and start, stop and the end wake it early by making the
+// timer expire at once.
 class FrameThread final {
 public:
     // Throws when the system has no thread or descriptor to spare.
@@ -27,13 +29,16 @@ public:
 
 private:
     void run();
-    void wake();
+    // Under mutex_: the state changed; the thread looks at it at once.
+    void changed();
+    // Under mutex_: sets the timer for the state the thread has seen.
+    void arm(bool running, std::chrono::milliseconds interval, std::chrono::steady_clock::time_point from);
 
     std::function<void()> tick_;
-    // Written to wake the thread before its time.
-    int wakeFd_ = -1;
+    int timerFd_ = -1;
     // What start and stop set; the thread reads it when the generation
-    // changed, and otherwise keeps its own count of time.
+    // changed. Setting the timer happens under the lock too, so that a
+    // wake-up is never overwritten by the thread's own setting.
     std::mutex mutex_;
     std::chrono::milliseconds interval_{0};
     std::chrono::steady_clock::time_point started_;

@@ -12,7 +12,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -149,6 +151,34 @@ TEST(Timer, OffThreadTicksStopWithTheTimerAndFollowTheInterval)
     const int atEnd = ticks.calls.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(ticks.calls.load(), atEnd);
+}
+
+TEST(Timer, AfterALateOffThreadTickTheNextComesAWholeIntervalLater)
+{
+    // The third tick takes 2.75 intervals: the tick it delayed comes at
+    // once, and the count starts again from there, so no two ticks come
+    // closer than the interval (on the old beat the next would follow a
+    // quarter of an interval later).
+    using Clock = std::chrono::steady_clock;
+    constexpr auto interval = std::chrono::milliseconds(40);
+    std::mutex mutex;
+    std::vector<Clock::time_point> starts;
+    Timer timer;
+    timer.setOffThreadTick([&] {
+        const std::scoped_lock lock(mutex);
+        starts.push_back(Clock::now());
+        if (starts.size() == 3)
+            std::this_thread::sleep_for(interval * 11 / 4);
+        return true;
+    });
+    timer.setInterval(static_cast<int>(interval.count()));
+    timer.setEnabled(true);
+    std::this_thread::sleep_for(interval * 9);
+    timer.setEnabled(false);
+    const std::scoped_lock lock(mutex);
+    ASSERT_GE(starts.size(), 6U);
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        EXPECT_GE(starts[i] - starts[i - 1], interval * 5 / 8) << "tick " << i;
 }
 
 // No descriptor to spare for the thread's wake-ups: the ticks stay on the

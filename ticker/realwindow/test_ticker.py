@@ -117,10 +117,10 @@ class TickerTest(unittest.TestCase):
 
     def test_a_frame_wakes_the_strip_once_and_sends_one_request(self):
         # At the defaults, 3 s are 25 frames. Each is one wake-up of the
-        # strip's frame thread from its wait for the time, and one write to
-        # the X server: the frame's changed pixels. Nothing else runs, Qt's X
-        # event thread included; the GUI thread wakes only to hear of a new
-        # entry in view (a write and a read each).
+        # strip's frame thread from its read of a periodic timer, and one
+        # write to the X server: the frame's changed pixels. Nothing else
+        # runs, Qt's X event thread included; the GUI thread wakes only to
+        # hear of a new entry in view (a wait, a write and a read each).
         if shutil.which("strace") is None:
             self.skipTest("strace is missing")
         proc = self.x.start(self.app)
@@ -131,13 +131,13 @@ class TickerTest(unittest.TestCase):
                              capture_output=True, text=True).stderr
         calls = {m.group(2): int(m.group(1))
                  for m in re.finditer(r"^\s*[\d.]+\s+[\d.]+\s+\d+\s+(\d+)\s+(?:\d+\s+)?(\w+)$", out, re.M)}
-        wakes = calls.get("ppoll", 0)
-        self.assertTrue(15 <= wakes <= 30, out)
-        self.assertLessEqual(calls.get("writev", 0), wakes + 2, out)
+        wakes = calls.get("read", 0)
+        self.assertTrue(15 <= wakes <= 32, out)
+        self.assertLessEqual(calls.get("writev", 0), wakes, out)
         # No X events read, no thread waits on a lock.
         self.assertEqual({"recvmsg", "futex"} & set(calls), set(), out)
+        self.assertLessEqual(calls.get("ppoll", 0), 3, out)
         self.assertLessEqual(calls.get("write", 0), 2, out)
-        self.assertLessEqual(calls.get("read", 0), 2, out)
 
     def test_broken_dictionary_shows_the_error_box_then_the_fallback(self):
         # A line with two fields in the middle of the file.
