@@ -10,7 +10,6 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
@@ -27,7 +26,7 @@ constexpr std::size_t kMaxPictures = 64;
 
 } // namespace
 
-TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent), metrics_(font())
+TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent), metrics_(font()), guiThread_(std::this_thread::get_id())
 {
     updateTickerFont();
 }
@@ -66,6 +65,10 @@ void TPaintBox::setSeparator(const QImage& picture)
     drawPending();
     separatorSource_ = picture.cacheKey();
     separator_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    separatorKey_ = separator_.cacheKey();
+    separatorSize_ = separator_.size();
+    separatorWidth_ = separator_.deviceIndependentSize().width();
+    separatorRatio_ = separator_.devicePixelRatio();
 }
 
 void TPaintBox::updateTickerFont()
@@ -96,7 +99,7 @@ int TPaintBox::textWidth(std::string_view text)
     return w;
 }
 
-const QImage& TPaintBox::textPicture(std::string_view text, std::uint32_t colour)
+const TPaintBox::Picture& TPaintBox::textPicture(std::string_view text, std::uint32_t colour)
 {
     auto found = pictures_.find(text);
     if (found == pictures_.end())
@@ -104,7 +107,7 @@ const QImage& TPaintBox::textPicture(std::string_view text, std::uint32_t colour
     Picture& picture = found->second;
     picture.usedInFrame = frame_;
     if (!picture.image.isNull() && picture.colour == colour)
-        return picture.image;
+        return picture;
     // Drawings kept so far may show the picture in its old colour.
     if (!picture.image.isNull())
         drawPending();
@@ -122,7 +125,10 @@ const QImage& TPaintBox::textPicture(std::string_view text, std::uint32_t colour
     painter.drawText(QPointF(kMargines, kMargines + metrics_.ascent()), Cp1250::toUnicode(text));
     painter.end();
     picture.image = std::move(image);
-    return picture.image;
+    picture.key = picture.image.cacheKey();
+    picture.width = picture.image.width();
+    picture.height = picture.image.height();
+    return picture;
 }
 
 void TPaintBox::drawEntryText(int x, int y, std::string_view text, std::uint32_t colour)
@@ -149,14 +155,14 @@ void TPaintBox::drawEntryText(int x, int y, std::string_view text, std::uint32_t
     // Nothing of a text that starts at the right edge or beyond can show.
     if (x >= width() || x + w + kMargines <= 0)
         return;
-    const QImage& image = textPicture(text, colour);
+    const Picture& picture = textPicture(text, colour);
     if (wholePixels()) {
         const auto r = static_cast<std::int64_t>(ratio_);
-        drawings_.push_back({&image, image.cacheKey(), (std::int64_t{x} - kMargines) * r,
-                             (std::int64_t{y} - kMargines) * r, image.width(), image.height()});
+        drawings_.push_back({&picture.image, picture.key, (std::int64_t{x} - kMargines) * r,
+                             (std::int64_t{y} - kMargines) * r, picture.width, picture.height});
         return;
     }
-    framePainter().drawImage(QPoint(x - kMargines, y - kMargines), image);
+    framePainter().drawImage(QPoint(x - kMargines, y - kMargines), picture.image);
 }
 
 void TPaintBox::beginFrame()
@@ -196,12 +202,12 @@ void TPaintBox::fillArea(int left, int top, int right, int bottom, std::uint32_t
 void TPaintBox::drawSeparator(int x, int y)
 {
     prepareSurface();
-    if (separator_.isNull() || x >= width() || x + separator_.deviceIndependentSize().width() <= 0)
+    if (separatorKey_ == 0 || x >= width() || x + separatorWidth_ <= 0)
         return;
-    if (wholePixels() && separator_.devicePixelRatio() == ratio_) {
+    if (wholePixels() && separatorRatio_ == ratio_) {
         const auto r = static_cast<std::int64_t>(ratio_);
         drawings_.push_back(
-            {&separator_, separator_.cacheKey(), x * r, y * r, separator_.width(), separator_.height()});
+            {&separator_, separatorKey_, x * r, y * r, separatorSize_.width(), separatorSize_.height()});
         return;
     }
     framePainter().drawImage(QPoint(x, y), separator_);
@@ -237,7 +243,8 @@ void TPaintBox::drawPending() const
 
 bool TPaintBox::onGuiThread() const
 {
-    return QThread::currentThread() == thread();
+    // Cheaper than asking Qt, which a frame off the GUI thread would do cold.
+    return std::this_thread::get_id() == guiThread_;
 }
 
 bool TPaintBox::wholePixels() const
@@ -334,9 +341,9 @@ bool TPaintBox::sendFreshColumns(int shift)
 {
     const int w = toWindow_.width();
     const int h = toWindow_.height();
-    if (skinMovesOf_ != background_.cacheKey() || skinMovesBy_ != shift) {
+    if (skinMovesOf_ != backgroundKey_ || skinMovesBy_ != shift) {
         FramePixels::skinMoves(background_, shift, skinMoves_);
-        skinMovesOf_ = background_.cacheKey();
+        skinMovesOf_ = backgroundKey_;
         skinMovesBy_ = shift;
     }
     // Beyond a quarter of the box the whole frame is about as cheap.
@@ -385,12 +392,14 @@ void TPaintBox::prepareBackground()
     parentBox->render(&skin, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     paintsBackground_ = false;
     background_ = skin.convertToFormat(QImage::Format_RGB32);
+    backgroundKey_ = background_.cacheKey();
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 void TPaintBox::forgetBackground()
 {
     background_ = QImage();
+    backgroundKey_ = 0;
     direct_ = false;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }

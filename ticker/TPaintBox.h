@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -107,8 +108,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A rendered text with what a frame's drawing needs of it, so that a
+    // frame reads nothing of the image but the pixels it shows.
     struct Picture {
         QImage image;
+        qint64 key = 0;
+        int width = 0;
+        int height = 0;
         std::uint32_t colour = 0;
         std::uint64_t usedInFrame = 0;
     };
@@ -136,7 +142,7 @@ private:
     // to the left; the window then shows this frame's drawings.
     void putParts(int scrolledBy);
     [[nodiscard]] bool onGuiThread() const;
-    const QImage& textPicture(std::string_view text, std::uint32_t colour);
+    const Picture& textPicture(std::string_view text, std::uint32_t colour);
     // Copies what the window shows under the box; until then, and after a
     // change of size or pixel ratio, the box is painted over its parent.
     void prepareBackground();
@@ -168,7 +174,12 @@ private:
     mutable std::optional<QPainter> framePainter_;
     QImage separator_;
     qint64 separatorSource_ = 0;
+    qint64 separatorKey_ = 0;
+    QSize separatorSize_;
+    qreal separatorWidth_ = 0;
+    qreal separatorRatio_ = 1.0;
     QImage background_;
+    qint64 backgroundKey_ = 0;
     // What goes to the window, and what went there last: only the part
     // that differs is sent.
     QImage toWindow_;
@@ -190,6 +201,7 @@ private:
     qreal ratio_ = 1.0;
     bool ratioKnown_ = false;
     bool offThread_ = false;
+    std::thread::id guiThread_;
     std::uint64_t frame_ = 0;
     // Entries past drawnCount_ are kept for their strings' room.
     mutable std::vector<DrawnText> drawnTexts_;
