@@ -146,16 +146,20 @@ void putPart(Target& target, const QImage& picture, const QRect& part)
 bool putPixels(QWidget* window, const QImage& picture, std::span<const QRect> parts, const QPoint& place,
                int scrolledLeft)
 {
-    static const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr || picture.format() != QImage::Format_RGB32 ||
-        picture.isNull() || picture.width() > 32767 || picture.height() > 32767)
+    // The application's one connection, asked for once: a frame off the GUI
+    // thread would find the native interface cold every time.
+    static xcb_connection_t* const connection = [] {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 != nullptr ? x11->connection() : nullptr;
+    }();
+    if (connection == nullptr || window == nullptr || picture.format() != QImage::Format_RGB32 || picture.isNull() ||
+        picture.width() > 32767 || picture.height() > 32767)
         return false;
     for (const QRect& part : parts) {
         if (!part.isEmpty() && !picture.rect().contains(part))
             return false;
     }
     static Target target;
-    xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());
     if (target.connection != connection || target.window != id) {
         if (target.connection == connection) {

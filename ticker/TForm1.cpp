@@ -342,7 +342,10 @@ void TForm1::WczytajSlownik(const std::string& plik)
 
 void TForm1::WyswietlSlowa()
 {
-    PaintBox1->setSeparator(SpacjaImg->pictureFor(PaintBox1->pixelRatio()));
+    // A frame runs off the GUI thread only when the box has had no event
+    // since the last frame here, so its separator is as it was then.
+    if (PaintBox1->onGuiThread())
+        PaintBox1->setSeparator(SpacjaImg->pictureFor(PaintBox1->pixelRatio()));
     PaintBox1->beginFrame();
     Ticker::WyswietlSlowa(*this, Ustawienia.Piksele, *PaintBox1);
     PaintBox1->endFrame();

@@ -77,6 +77,10 @@ void TPaintBox::updateTickerFont()
     tickerFont_ = font();
     tickerFont_.setBold(true);
     metrics_ = QFontMetrics(tickerFont_);
+    // Asking the metrics looks the font up again: a new text's picture
+    // would pay for it off the GUI thread.
+    lineHeight_ = metrics_.height();
+    ascent_ = metrics_.ascent();
     widths_.clear();
     drawings_.clear();
     drawn_ = 0;
@@ -113,7 +117,7 @@ const TPaintBox::Picture& TPaintBox::textPicture(std::string_view text, std::uin
         drawPending();
     picture.colour = colour;
     // A margin round the line for glyphs that reach past their advance.
-    const QSizeF logical(textWidth(text) + 2 * kMargines, metrics_.height() + 2 * kMargines);
+    const QSizeF logical(textWidth(text) + 2 * kMargines, lineHeight_ + 2 * kMargines);
     QImage image(QSize(static_cast<int>(std::ceil(logical.width() * ratio_)),
                        static_cast<int>(std::ceil(logical.height() * ratio_))),
                  QImage::Format_ARGB32_Premultiplied);
@@ -122,7 +126,7 @@ const TPaintBox::Picture& TPaintBox::textPicture(std::string_view text, std::uin
     QPainter painter(&image);
     painter.setFont(tickerFont_);
     painter.setPen(QColor::fromRgb(colour));
-    painter.drawText(QPointF(kMargines, kMargines + metrics_.ascent()), Cp1250::toUnicode(text));
+    painter.drawText(QPointF(kMargines, kMargines + ascent_), Cp1250::toUnicode(text));
     painter.end();
     picture.image = std::move(image);
     picture.key = picture.image.cacheKey();
@@ -330,8 +334,11 @@ bool TPaintBox::sendToWindow(std::int64_t scrolledLeft)
 
 void TPaintBox::putParts(int scrolledBy)
 {
-    direct_ =
-        putPixels(window(), toWindow_, parts_, mapTo(window(), QPoint(0, 0)) * static_cast<int>(ratio_), scrolledBy);
+    if (onGuiThread()) {
+        pixelsWindow_ = window();
+        placeInWindow_ = mapTo(pixelsWindow_, QPoint(0, 0)) * static_cast<int>(ratio_);
+    }
+    direct_ = putPixels(pixelsWindow_, toWindow_, parts_, placeInWindow_, scrolledBy);
     noDirectPixels_ = !direct_;
     shownDrawings_ = drawings_;
     drawingsShown_ = direct_ && recorded_;

@@ -68,6 +68,7 @@ public:
     // There the frame touches no window-system state; its accessible name
     // reaches the GUI thread as a queued call.
     [[nodiscard]] bool drawsOffGuiThread() const { return offThread_; }
+    [[nodiscard]] bool onGuiThread() const;
 
     // The picture drawSeparator draws, its key colour already transparent.
     void setSeparator(const QImage& picture);
@@ -141,7 +142,6 @@ private:
     // Puts parts_ of toWindow_ after moving the window's pixels scrolledBy
     // to the left; the window then shows this frame's drawings.
     void putParts(int scrolledBy);
-    [[nodiscard]] bool onGuiThread() const;
     const Picture& textPicture(std::string_view text, std::uint32_t colour);
     // Copies what the window shows under the box; until then, and after a
     // change of size or pixel ratio, the box is painted over its parent.
@@ -186,6 +186,10 @@ private:
     QImage inWindow_;
     std::vector<std::uint8_t> movedOff_;
     std::vector<QRect> parts_;
+    // Where the window's pixels go, as found by the last frame on the GUI
+    // thread: the box moves only by events, which bring frames back there.
+    QWidget* pixelsWindow_ = nullptr;
+    QPoint placeInWindow_;
     // Frames go straight to the window; Qt's copy of the box holds the skin.
     bool direct_ = false;
     bool noDirectPixels_ = false;
@@ -195,6 +199,8 @@ private:
     bool paintsBackground_ = false;
     QFont tickerFont_;
     QFontMetrics metrics_;
+    int lineHeight_ = 0;
+    int ascent_ = 0;
     // The entries in view as bytes, this frame's and the last name's.
     std::string frameTexts_;
     std::string previousTexts_;
