@@ -64,11 +64,16 @@ void TPaintBox::setSeparator(const QImage& picture)
         return;
     drawPending();
     separatorSource_ = picture.cacheKey();
-    separator_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    separatorKey_ = separator_.cacheKey();
-    separatorSize_ = separator_.size();
-    separatorWidth_ = separator_.deviceIndependentSize().width();
-    separatorRatio_ = separator_.devicePixelRatio();
+    separator_.take(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+void TPaintBox::Picture::take(QImage picture)
+{
+    image = std::move(picture);
+    key = image.cacheKey();
+    width = image.width();
+    height = image.height();
+    ratio = image.devicePixelRatio();
 }
 
 void TPaintBox::updateTickerFont()
@@ -128,10 +133,7 @@ const TPaintBox::Picture& TPaintBox::textPicture(std::string_view text, std::uin
     painter.setPen(QColor::fromRgb(colour));
     painter.drawText(QPointF(kMargines, kMargines + ascent_), Cp1250::toUnicode(text));
     painter.end();
-    picture.image = std::move(image);
-    picture.key = picture.image.cacheKey();
-    picture.width = picture.image.width();
-    picture.height = picture.image.height();
+    picture.take(std::move(image));
     return picture;
 }
 
@@ -162,8 +164,7 @@ void TPaintBox::drawEntryText(int x, int y, std::string_view text, std::uint32_t
     const Picture& picture = textPicture(text, colour);
     if (wholePixels()) {
         const auto r = static_cast<std::int64_t>(ratio_);
-        drawings_.push_back({&picture.image, picture.key, (std::int64_t{x} - kMargines) * r,
-                             (std::int64_t{y} - kMargines) * r, picture.width, picture.height});
+        drawings_.push_back(picture.at((std::int64_t{x} - kMargines) * r, (std::int64_t{y} - kMargines) * r));
         return;
     }
     framePainter().drawImage(QPoint(x - kMargines, y - kMargines), picture.image);
@@ -206,15 +207,14 @@ void TPaintBox::fillArea(int left, int top, int right, int bottom, std::uint32_t
 void TPaintBox::drawSeparator(int x, int y)
 {
     prepareSurface();
-    if (separatorKey_ == 0 || x >= width() || x + separatorWidth_ <= 0)
+    if (separator_.key == 0 || x >= width() || x + separator_.width / separator_.ratio <= 0)
         return;
-    if (wholePixels() && separatorRatio_ == ratio_) {
+    if (wholePixels() && separator_.ratio == ratio_) {
         const auto r = static_cast<std::int64_t>(ratio_);
-        drawings_.push_back(
-            {&separator_, separatorKey_, x * r, y * r, separatorSize_.width(), separatorSize_.height()});
+        drawings_.push_back(separator_.at(x * r, y * r));
         return;
     }
-    framePainter().drawImage(QPoint(x, y), separator_);
+    framePainter().drawImage(QPoint(x, y), separator_.image);
 }
 
 QPainter& TPaintBox::framePainter()

@@ -116,8 +116,15 @@ private:
         qint64 key = 0;
         int width = 0;
         int height = 0;
+        qreal ratio = 1.0;
         std::uint32_t colour = 0;
         std::uint64_t usedInFrame = 0;
+        void take(QImage picture);
+        // Drawn with its top-left corner at device pixel (x, y).
+        [[nodiscard]] FramePixels::Drawing at(std::int64_t x, std::int64_t y) const
+        {
+            return {&image, key, x, y, width, height};
+        }
     };
 
     void updateTickerFont();
@@ -172,12 +179,8 @@ private:
     int skinMovesBy_ = -1;
     QSize adoptedSize_;
     mutable std::optional<QPainter> framePainter_;
-    QImage separator_;
+    Picture separator_;
     qint64 separatorSource_ = 0;
-    qint64 separatorKey_ = 0;
-    QSize separatorSize_;
-    qreal separatorWidth_ = 0;
-    qreal separatorRatio_ = 1.0;
     QImage background_;
     qint64 backgroundKey_ = 0;
     // What goes to the window, and what went there last: only the part
