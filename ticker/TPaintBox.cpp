@@ -348,9 +348,8 @@ bool TPaintBox::sendFreshColumns(int shift)
 {
     const int w = toWindow_.width();
     const int h = toWindow_.height();
-    if (skinMovesOf_ != backgroundKey_ || skinMovesBy_ != shift) {
+    if (skinMovesBy_ != shift) {
         FramePixels::skinMoves(background_, shift, skinMoves_);
-        skinMovesOf_ = backgroundKey_;
         skinMovesBy_ = shift;
     }
     // Beyond a quarter of the box the whole frame is about as cheap.
@@ -399,14 +398,14 @@ void TPaintBox::prepareBackground()
     parentBox->render(&skin, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     paintsBackground_ = false;
     background_ = skin.convertToFormat(QImage::Format_RGB32);
-    backgroundKey_ = background_.cacheKey();
+    skinMovesBy_ = -1;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 void TPaintBox::forgetBackground()
 {
     background_ = QImage();
-    backgroundKey_ = 0;
+    skinMovesBy_ = -1;
     direct_ = false;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }

@@ -109,8 +109,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A rendered text with what a frame's drawing needs of it, so that a
-    // frame reads nothing of the image but the pixels it shows.
+    // A rendered text, or the separator, with what a frame's drawing needs
+    // of it, so that a frame reads nothing of the image but the pixels it
+    // shows.
     struct Picture {
         QImage image;
         qint64 key = 0;
@@ -175,14 +176,13 @@ private:
     // Where moving the window's pixels would move the skin, for one skin
     // and one step.
     std::vector<FramePixels::Columns> skinMoves_;
-    qint64 skinMovesOf_ = 0;
+    // -1 when the skin changed since they were found.
     int skinMovesBy_ = -1;
     QSize adoptedSize_;
     mutable std::optional<QPainter> framePainter_;
     Picture separator_;
     qint64 separatorSource_ = 0;
     QImage background_;
-    qint64 backgroundKey_ = 0;
     // What goes to the window, and what went there last: only the part
     // that differs is sent.
     QImage toWindow_;
